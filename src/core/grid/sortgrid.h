@@ -1,0 +1,105 @@
+#pragma once
+
+#include "stringgrid.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace velquon {
+
+enum class TSortStyle : std::uint8_t { Automatic, Alphabetic, Numeric, DateTime, Custom };
+enum class TSortDirection : std::uint8_t { Ascending, Descending };
+
+struct TSortOptions
+{
+    TSortStyle Style = TSortStyle::Alphabetic;
+    TSortDirection Direction = TSortDirection::Ascending;
+    bool CaseSensitive = true;
+    std::function<int(const QByteArray &, const QByteArray &)> Compare;
+};
+
+struct TSortedListEntry
+{
+    QByteArray Text;
+    int SourceRow = 0;
+};
+
+// The entries of the last sort, in sorted order (for SortedListValid / UndoSort).
+using TSortedList = std::vector<TSortedListEntry>;
+
+enum class TMouseButton { Left, Right, Middle };
+
+// The sortable grid of the score table, the summary grid and the work grids.
+class TSortGrid : public TStringGrid
+{
+public:
+    TSortGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
+    ~TSortGrid() override;
+
+    // Virtual operations, in slot order.
+    virtual void SortRows(int col, const TSortOptions &options);
+    virtual TSortStyle DetectSortStyle(int col);
+    virtual void UpdateScrollBars();
+    virtual void RememberCell();
+    virtual void MoveToCell(int col, int row);
+    virtual void Clear();
+    virtual void InsertRow(int index);
+    virtual void InsertColumn(int index);
+    virtual void DeleteRow(int index);
+    virtual void DeleteColumn(int index);
+    virtual void MoveRow(int from, int to);
+    virtual void MoveColumn(int from, int to);
+    virtual void SwapRows(int a, int b);
+    virtual void SwapColumns(int a, int b);
+    virtual void AutoSizeColumn(int col);
+    virtual void AutoSizeColumns(bool includeFixed, int extraPixels);
+    virtual void SortByColumn(int col, TSortOptions options);
+    virtual bool FindText(const QByteArray &text, int *col, int *row);
+    // Raises Failure("ファイル %s は開けません") and leaves the grid untouched when the
+    // file cannot be read.
+    virtual void LoadFromFile(const QString &fileName, char separator);
+    // Replaces the file atomically: on failure ("ファイル %s を作成できません",
+    // "ストリームへの書き込みエラー") the old file is left exactly as it was.
+    virtual void SaveToFile(const QString &fileName, char separator);
+    virtual bool SortedListValid();
+    virtual void UndoSort();
+    virtual void ValidateCell();
+
+    const TSortedList &sortedList() const { return m_sortedList; }
+
+    // Header-click sorting, for the window layer: call on a mouse release over a cell.
+    bool ClickSorting = true;
+    void headerMouseUp(int col, int row, TMouseButton button, bool modifiersHeld, bool hasFocus);
+
+    std::function<void(TSortGrid &sender, int col, TSortOptions &options)> OnBeginSort;
+    std::function<void(TSortGrid &sender, int col)> OnEndSort;
+    std::function<void(TSortGrid &sender, int col, int row, TSortOptions &options)> OnClickSort;
+    std::function<void(TSortGrid &sender, int index)> OnRowInsert;
+    std::function<void(TSortGrid &sender, int index)> OnRowDelete;
+    std::function<void(TSortGrid &sender, int index)> OnColumnInsert;
+    std::function<void(TSortGrid &sender, int index)> OnColumnDelete;
+    std::function<void(TSortGrid &sender, int col, int row, QByteArray &text)> OnCellValidate;
+    // Busy cursor around a header-click sort (the window sets these).
+    std::function<void()> OnBusyBegin;
+    std::function<void()> OnBusyEnd;
+    // Text width in pixels for AutoSizeColumn (the window sets it from its font).
+    std::function<int(const QByteArray &)> TextWidth;
+
+private:
+    TSortedList m_sortedList;
+    int m_rememberedCol = 0;
+    int m_rememberedRow = 0;
+    QByteArray m_rememberedText;
+    bool m_modified = false;
+};
+
+// Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
+QList<QByteArray> SplitLine(const QByteArray &line, char separator);
+// Cuts file content into lines: NUL ends the content; CR LF, CR or LF end a line.
+QList<QByteArray> SplitLines(const QByteArray &content);
+
+} // namespace velquon

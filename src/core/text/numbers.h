@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace velquon {
+
+// Strict decimal conversion of a cell: optional sign, decimal digits, 32-bit range;
+// anything else (empty text, blanks, a decimal point) raises ConversionError.
+int strToInt(const QByteArray &text);
+// As strToInt, without raising: false when the text is not a whole number.
+bool tryStrToInt(const QByteArray &text, int *value);
+// Plain integer-to-text: no leading zeros, no grouping, "-" only for negatives.
+QByteArray intToStr(int value);
+
+// The number test of the column sort: blanks around ignored, optional sign, digits with
+// at most one decimal separator among them, optional exponent (E/e, sign, digits).
+bool isNumber(const QByteArray &text);
+// Converts a text that passes isNumber; false otherwise.
+bool toExtended(const QByteArray &text, long double *value);
+
+} // namespace velquon
+
+namespace velquon {
+
+// General number format with the given significant digits: rounded half up, trailing
+// zeros and a trailing separator dropped, scientific form (at least two exponent digits)
+// once the value needs more integer digits than that. 1234/3 -> "411.3", 500 -> "500".
+QByteArray formatGeneral(long double value, int digits);
+
+// The decimal separator of number texts (the system locale's, an ASCII character).
+char decimalSeparator();
+
+} // namespace velquon

@@ -1,0 +1,68 @@
+#include "text/cp932.h"
+#include "text/failure.h"
+#include "text/numbers.h"
+
+#include <gtest/gtest.h>
+
+using namespace velquon;
+
+TEST(Numbers, StrictIntegerConversion)
+{
+    struct Case { const char *text; bool ok; int value; };
+    const Case cases[] = {
+        {"0", true, 0}, {"144", true, 144}, {"-7", true, -7}, {"+5", true, 5},
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0}, {"", false, 0}, {" 1", false, 0}, {"1 ", false, 0},
+        {"1.0", false, 0}, {"-", false, 0}, {"0x10", false, 0}, {"１", false, 0},
+    };
+    for (const Case &c : cases) {
+        int value = -99;
+        EXPECT_EQ(tryStrToInt(c.text, &value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
+TEST(Numbers, ConversionErrorCarriesTheCellText)
+{
+    try {
+        strToInt(QByteArray("\x82\xa0x", 3)); // "あx" in code page 932
+        FAIL();
+    } catch (const ConversionError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'あx' は整数ではありません"));
+    }
+}
+
+TEST(Numbers, NumberTest)
+{
+    struct Case { const char *text; bool number; };
+    const Case cases[] = {
+        {"12", true}, {" 12 ", true}, {"-1.5", true}, {"+.5", true}, {"5.", true},
+        {"1e3", true}, {"1E-3", true}, {"", false}, {"   ", false}, {"1,000", false},
+        {"1.2.3", false}, {"e3", false}, {"1e", false}, {".", false}, {"abc", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(isNumber(c.text), c.number) << c.text;
+}
+
+TEST(Numbers, GeneralFormatWithFourDigits)
+{
+    struct Case { long double value; const char *text; };
+    const Case cases[] = {
+        {1234.0L / 3, "411.3"}, {500, "500"}, {1001.0L / 4, "250.3"}, {565, "565"},
+        {0, "0"}, {9999, "9999"}, {10000, "1E+04"}, {0.5, "0.5"}, {12.345, "12.35"},
+        {99.995, "100"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatGeneral(c.value, 4), QByteArray(c.text)) << double(c.value);
+}
+
+TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold)
+{
+    ASSERT_TRUE(cp932Available());
+    const QString typed = QStringLiteral("東京アーチェリー協会①Ｘ");
+    QByteArray bytes;
+    ASSERT_TRUE(toCp932(typed, &bytes));
+    EXPECT_EQ(fromCp932(bytes), typed);
+    EXPECT_FALSE(toCp932(QStringLiteral("😀"), &bytes));
+}
