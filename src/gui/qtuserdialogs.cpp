@@ -1,0 +1,69 @@
+#include "qtuserdialogs.h"
+
+#include <QFileDialog>
+#include <QHash>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace velquon {
+
+QtUserDialogs::QtUserDialogs(QWidget *parent)
+    : m_parent(parent)
+{}
+
+DialogButton QtUserDialogs::ask(const DialogRequest &request)
+{
+    QMessageBox box(m_parent);
+    box.setWindowTitle(request.caption);
+    box.setText(request.text);
+    switch (request.kind) {
+    case DialogRequest::Kind::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case DialogRequest::Kind::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    default:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    }
+    QHash<QAbstractButton *, DialogButton> buttons;
+    QAbstractButton *escape = nullptr;
+    DialogButton escapeValue = DialogButton::Ok;
+    for (DialogButton b : request.buttons) {
+        const auto role
+                = b == DialogButton::Yes || b == DialogButton::Ok || b == DialogButton::Retry
+                          ? QMessageBox::AcceptRole
+                          : QMessageBox::RejectRole;
+        QPushButton *button = box.addButton(buttonCaption(b), role);
+        buttons.insert(button, b);
+        const bool better = !escape || b == DialogButton::Cancel
+                            || (b == DialogButton::No && escapeValue != DialogButton::Cancel);
+        if (better) {
+            escape = button;
+            escapeValue = b;
+        }
+    }
+    if (escape)
+        box.setEscapeButton(escape);
+    if (!request.buttons.isEmpty())
+        box.setDefaultButton(qobject_cast<QPushButton *>(buttons.key(request.buttons.first())));
+    box.exec();
+    return buttons.value(box.clickedButton(), escapeValue);
+}
+
+std::optional<QString> QtUserDialogs::chooseFile(const DialogRequest &request)
+{
+    // "name(*.ext)|*.ext" -> the "name(*.ext)" part Qt's dialogs understand.
+    const QString filter = request.filter.section(QLatin1Char('|'), 0, 0);
+    const QString path
+            = request.kind == DialogRequest::Kind::SaveFile
+                      ? QFileDialog::getSaveFileName(m_parent, request.caption, m_directory, filter)
+                      : QFileDialog::getOpenFileName(
+                              m_parent, request.caption, m_directory, filter);
+    if (path.isEmpty())
+        return std::nullopt;
+    return path;
+}
+
+} // namespace velquon
