@@ -30,12 +30,16 @@ public:
     // a selection check; re-added columns get the default width.
     void setColCount(int count);
     void setRowCount(int count);
+    // A fixed count must lie below the count (GridIndexError otherwise).
     void setFixedCols(int count);
     void setFixedRows(int count);
 
     // Current cell. Every move first raises onSelectCell with the target while col()/row()
     // still report the old cell; the move happens only if allowed. A move to the current
     // cell itself raises nothing. A target outside the counts raises GridIndexError.
+    // A count or fixed-count change that leaves the current cell outside the counts or
+    // inside the fixed area moves it (raising onSelectCell, but not refusable: the current
+    // cell must stay a real cell).
     int col() const { return m_col; }
     int row() const { return m_row; }
     void setCol(int col);
@@ -68,8 +72,11 @@ public:
     int defaultRowHeight() const { return m_defaultRowHeight; }
     void setDefaultColWidth(int width);
     void setDefaultRowHeight(int height);
+    // Setting a default resets every column width (row height) to it.
     int colWidth(int col) const;
     void setColWidth(int col, int width);
+    int rowHeight(int row) const;
+    void setRowHeight(int row, int height);
 
     // Selection check, raised before the current cell moves; return false to refuse.
     std::function<bool(int col, int row)> onSelectCell;
@@ -86,10 +93,12 @@ protected:
     std::vector<QByteArray> &rowStorage(int row);
 
 private:
-    void clampCurrentAfterCountChange();
+    void forceCurrent(int col, int row);
+    void checkIndex(int col, int row) const;
 
     std::vector<std::vector<QByteArray>> m_cells; // [row][col], grows on write
     std::vector<int> m_colWidths;
+    std::vector<int> m_rowHeights;
     int m_colCount;
     int m_rowCount;
     int m_fixedCols;

@@ -1,0 +1,332 @@
+#include "stringgrid.h"
+
+#include "text/failure.h"
+
+#include <algorithm>
+
+namespace velquon {
+
+namespace {
+
+template<typename T>
+void moveItem(std::vector<T> &items, int from, int to)
+{
+    if (from < to)
+        std::rotate(items.begin() + from, items.begin() + from + 1, items.begin() + to + 1);
+    else
+        std::rotate(items.begin() + to, items.begin() + from, items.begin() + from + 1);
+}
+
+// The index an item at `index` has after the item at `from` moved to `to`.
+int indexAfterMove(int index, int from, int to)
+{
+    if (index == from)
+        return to;
+    if (from < to && index > from && index <= to)
+        return index - 1;
+    if (from > to && index >= to && index < from)
+        return index + 1;
+    return index;
+}
+
+// Sparse storage: a vector that ends before the moved range holds nothing to move.
+template<typename T>
+void moveSparse(std::vector<T> &items, int from, int to)
+{
+    const int needed = std::max(from, to) + 1;
+    if (int(items.size()) <= std::min(from, to))
+        return;
+    if (int(items.size()) < needed)
+        items.resize(needed);
+    moveItem(items, from, to);
+}
+
+} // namespace
+
+TStringGrid::TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+    : m_colCount(std::max(colCount, 1))
+    , m_rowCount(std::max(rowCount, 1))
+    , m_fixedCols(std::clamp(fixedCols, 0, m_colCount - 1))
+    , m_fixedRows(std::clamp(fixedRows, 0, m_rowCount - 1))
+    , m_col(m_fixedCols)
+    , m_row(m_fixedRows)
+{
+    m_colWidths.assign(m_colCount, m_defaultColWidth);
+    m_rowHeights.assign(m_rowCount, m_defaultRowHeight);
+}
+
+TStringGrid::~TStringGrid() = default;
+
+QByteArray TStringGrid::cell(int col, int row) const
+{
+    if (row < 0 || col < 0 || row >= int(m_cells.size()))
+        return {};
+    const std::vector<QByteArray> &cells = m_cells[row];
+    return col < int(cells.size()) ? cells[col] : QByteArray();
+}
+
+void TStringGrid::setCell(int col, int row, const QByteArray &text)
+{
+    if (col < 0 || row < 0)
+        throw GridIndexError();
+    std::vector<QByteArray> &cells = rowStorage(row);
+    if (col >= int(cells.size())) {
+        if (text.isEmpty() && !onCellWritten)
+            return;
+        cells.resize(col + 1);
+    }
+    cells[col] = text;
+    if (onCellWritten)
+        onCellWritten(col, row);
+}
+
+void TStringGrid::setColCount(int count)
+{
+    count = std::max(count, 1);
+    if (m_fixedCols >= count)
+        m_fixedCols = count - 1;
+    m_colCount = count;
+    m_colWidths.resize(count, m_defaultColWidth);
+    notifyLayout();
+    if (m_col >= count)
+        forceCurrent(count - 1, m_row);
+}
+
+void TStringGrid::setRowCount(int count)
+{
+    count = std::max(count, 1);
+    if (m_fixedRows >= count)
+        m_fixedRows = count - 1;
+    m_rowCount = count;
+    m_rowHeights.resize(count, m_defaultRowHeight);
+    notifyLayout();
+    if (m_row >= count)
+        forceCurrent(m_col, count - 1);
+}
+
+void TStringGrid::setFixedCols(int count)
+{
+    if (count < 0 || count >= m_colCount)
+        throw GridIndexError();
+    m_fixedCols = count;
+    notifyLayout();
+    if (m_col < count || (m_rowSelect && m_col != count))
+        forceCurrent(count, m_row);
+}
+
+void TStringGrid::setFixedRows(int count)
+{
+    if (count < 0 || count >= m_rowCount)
+        throw GridIndexError();
+    m_fixedRows = count;
+    notifyLayout();
+    if (m_row < count)
+        forceCurrent(m_col, count);
+}
+
+void TStringGrid::setCol(int col)
+{
+    trySelect(col, m_row);
+}
+
+void TStringGrid::setRow(int row)
+{
+    trySelect(m_col, row);
+}
+
+void TStringGrid::setCurrentCell(int col, int row)
+{
+    trySelect(col, row);
+}
+
+void TStringGrid::setRowSelect(bool on)
+{
+    m_rowSelect = on;
+    if (on && m_col != m_fixedCols)
+        forceCurrent(m_fixedCols, m_row);
+}
+
+QList<QByteArray> TStringGrid::rowTexts(int row) const
+{
+    QList<QByteArray> texts;
+    texts.reserve(m_colCount);
+    for (int c = 0; c < m_colCount; ++c)
+        texts.append(cell(c, row));
+    return texts;
+}
+
+QList<QByteArray> TStringGrid::colTexts(int col) const
+{
+    QList<QByteArray> texts;
+    texts.reserve(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r)
+        texts.append(cell(col, r));
+    return texts;
+}
+
+void TStringGrid::setRowTexts(int row, const QList<QByteArray> &texts)
+{
+    const int n = std::min(int(texts.size()), m_colCount);
+    for (int c = 0; c < n; ++c)
+        setCell(c, row, texts.at(c));
+}
+
+void TStringGrid::setColTexts(int col, const QList<QByteArray> &texts)
+{
+    const int n = std::min(int(texts.size()), m_rowCount);
+    for (int r = 0; r < n; ++r)
+        setCell(col, r, texts.at(r));
+}
+
+void TStringGrid::clearRowTexts(int row)
+{
+    for (int c = 0; c < m_colCount; ++c)
+        setCell(c, row, {});
+}
+
+void TStringGrid::clearColTexts(int col)
+{
+    for (int r = 0; r < m_rowCount; ++r)
+        setCell(col, r, {});
+}
+
+int TStringGrid::indexInCol(int col, const QByteArray &text) const
+{
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (cell(col, r) == text)
+            return r;
+    }
+    return -1;
+}
+
+void TStringGrid::moveRow(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= m_rowCount || to >= m_rowCount)
+        throw GridIndexError();
+    if (from == to)
+        return;
+    moveSparse(m_cells, from, to);
+    moveItem(m_rowHeights, from, to);
+    const int oldRow = m_row;
+    m_row = indexAfterMove(m_row, from, to);
+    notifyLayout();
+    if (m_row != oldRow && onCurrentChanged)
+        onCurrentChanged();
+}
+
+void TStringGrid::moveColumn(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= m_colCount || to >= m_colCount)
+        throw GridIndexError();
+    if (from == to)
+        return;
+    for (std::vector<QByteArray> &cells : m_cells)
+        moveSparse(cells, from, to);
+    moveItem(m_colWidths, from, to);
+    const int oldCol = m_col;
+    m_col = indexAfterMove(m_col, from, to);
+    notifyLayout();
+    if (m_col != oldCol && onCurrentChanged)
+        onCurrentChanged();
+}
+
+void TStringGrid::deleteGridRow(int row)
+{
+    moveRow(row, m_rowCount - 1);
+    setRowCount(m_rowCount - 1);
+}
+
+void TStringGrid::deleteGridColumn(int col)
+{
+    moveColumn(col, m_colCount - 1);
+    setColCount(m_colCount - 1);
+}
+
+void TStringGrid::setDefaultColWidth(int width)
+{
+    m_defaultColWidth = width;
+    m_colWidths.assign(m_colCount, width);
+    notifyLayout();
+}
+
+void TStringGrid::setDefaultRowHeight(int height)
+{
+    m_defaultRowHeight = height;
+    m_rowHeights.assign(m_rowCount, height);
+    notifyLayout();
+}
+
+int TStringGrid::colWidth(int col) const
+{
+    return col >= 0 && col < m_colCount ? m_colWidths[col] : m_defaultColWidth;
+}
+
+void TStringGrid::setColWidth(int col, int width)
+{
+    if (col < 0 || col >= m_colCount)
+        throw GridIndexError();
+    m_colWidths[col] = width;
+    notifyLayout();
+}
+
+int TStringGrid::rowHeight(int row) const
+{
+    return row >= 0 && row < m_rowCount ? m_rowHeights[row] : m_defaultRowHeight;
+}
+
+void TStringGrid::setRowHeight(int row, int height)
+{
+    if (row < 0 || row >= m_rowCount)
+        throw GridIndexError();
+    m_rowHeights[row] = height;
+    notifyLayout();
+}
+
+bool TStringGrid::trySelect(int col, int row)
+{
+    if (m_rowSelect)
+        col = m_fixedCols;
+    if (col == m_col && row == m_row)
+        return true;
+    checkIndex(col, row);
+    if (onSelectCell && !onSelectCell(col, row))
+        return false;
+    m_col = col;
+    m_row = row;
+    if (onCurrentChanged)
+        onCurrentChanged();
+    return true;
+}
+
+void TStringGrid::forceCurrent(int col, int row)
+{
+    if (col == m_col && row == m_row)
+        return;
+    if (onSelectCell)
+        onSelectCell(col, row);
+    m_col = col;
+    m_row = row;
+    if (onCurrentChanged)
+        onCurrentChanged();
+}
+
+void TStringGrid::checkIndex(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
+        throw GridIndexError();
+}
+
+void TStringGrid::notifyLayout()
+{
+    if (onLayoutChanged)
+        onLayoutChanged();
+}
+
+std::vector<QByteArray> &TStringGrid::rowStorage(int row)
+{
+    if (row >= int(m_cells.size()))
+        m_cells.resize(row + 1);
+    return m_cells[row];
+}
+
+} // namespace velquon
