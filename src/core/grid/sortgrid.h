@@ -90,6 +90,10 @@ public:
     std::function<int(const QByteArray &)> TextWidth;
 
 private:
+    // Row fixedRows() + i receives the cells of row sources[i] (columns below colCount()).
+    void permuteRows(const std::vector<int> &sources);
+    int textWidth(const QByteArray &text) const;
+
     TSortedList m_sortedList;
     int m_rememberedCol = 0;
     int m_rememberedRow = 0;

@@ -1,0 +1,476 @@
+#include "sortgrid.h"
+
+#include "text/cp932.h"
+#include "text/numbers.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace velquon {
+
+namespace {
+
+// Dates follow the system locale's short format, with or without a time part.
+bool toDateTimeValue(const QByteArray &text, long double *value)
+{
+    const QString s = fromCp932(text).trimmed();
+    if (s.isEmpty())
+        return false;
+    const QLocale locale = QLocale::system();
+    QDateTime dateTime;
+    const QDate date = locale.toDate(s, QLocale::ShortFormat);
+    if (date.isValid())
+        dateTime = QDateTime(date, QTime(0, 0), Qt::UTC);
+    else
+        dateTime = locale.toDateTime(s, QLocale::ShortFormat);
+    if (!dateTime.isValid())
+        return false;
+    dateTime.setTimeSpec(Qt::UTC);
+    *value = static_cast<long double>(dateTime.toMSecsSinceEpoch());
+    return true;
+}
+
+bool isDate(const QByteArray &text)
+{
+    long double ignored;
+    return toDateTimeValue(text, &ignored);
+}
+
+void foldToUpper(QByteArray &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c >= 'a' && c <= 'z')
+            text[i] = char(c - 'a' + 'A');
+    }
+}
+
+int compareBytes(const QByteArray &a, const QByteArray &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const int r = n ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0;
+    if (r != 0)
+        return r < 0 ? -1 : 1;
+    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
+bool equalsIgnoringCase(const QByteArray &a, const QByteArray &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char x = a.at(i), y = b.at(i);
+        if (x >= 'a' && x <= 'z')
+            x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z')
+            y = char(y - 'a' + 'A');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// One entry of the sort, with its key converted once: the conversion of a text never
+// changes, so converting at every comparison would only cost time.
+struct SortItem
+{
+    const TSortedListEntry *entry;
+    long double value;
+    bool converts;
+};
+
+class KeyComparison
+{
+public:
+    explicit KeyComparison(const TSortOptions &options)
+        : m_options(options)
+    {}
+
+    int operator()(const SortItem &a, const SortItem &b) const
+    {
+        int result = 0;
+        switch (m_options.Style) {
+        case TSortStyle::Numeric:
+        case TSortStyle::DateTime:
+            if (a.converts && b.converts)
+                result = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
+            break;
+        case TSortStyle::Custom:
+            if (m_options.Compare) {
+                const int r = m_options.Compare(a.entry->Text, b.entry->Text);
+                result = (r > 0) - (r < 0);
+            }
+            break;
+        default:
+            result = compareBytes(a.entry->Text, b.entry->Text);
+            break;
+        }
+        if (result == 0) {
+            const int x = a.entry->SourceRow, y = b.entry->SourceRow;
+            return x < y ? -1 : x > y ? 1 : 0;
+        }
+        return m_options.Direction == TSortDirection::Descending ? -result : result;
+    }
+
+private:
+    const TSortOptions &m_options;
+};
+
+// The ordering procedure whose results with non-converting keys other code relies on:
+// Hoare partitioning around the middle entry, left part first. Disjoint ranges are
+// independent, so an explicit stack replaces the recursion (no deep recursion on
+// large files) without changing the result. The bounds checks only matter for a custom
+// comparison that does not give 0 for an entry compared with itself.
+void orderItems(std::vector<SortItem> &items, const KeyComparison &compare)
+{
+    std::vector<std::pair<int, int>> ranges{{0, int(items.size()) - 1}};
+    while (!ranges.empty()) {
+        auto [left, right] = ranges.back();
+        ranges.pop_back();
+        do {
+            int i = left;
+            int j = right;
+            const SortItem pivot = items[(left + right) / 2];
+            do {
+                while (i <= right && compare(items[i], pivot) < 0)
+                    ++i;
+                while (j >= left && compare(items[j], pivot) > 0)
+                    --j;
+                if (i <= j) {
+                    std::swap(items[i], items[j]);
+                    ++i;
+                    --j;
+                }
+            } while (i <= j);
+            if (left < j)
+                ranges.emplace_back(left, j);
+            left = i;
+        } while (left < right);
+    }
+}
+
+} // namespace
+
+TSortGrid::TSortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+    : TStringGrid(colCount, rowCount, fixedCols, fixedRows)
+{
+    RememberCell();
+}
+
+TSortGrid::~TSortGrid() = default;
+
+void TSortGrid::SortRows(int col, const TSortOptions &options)
+{
+    m_sortedList.clear();
+    const int first = fixedRows();
+    m_sortedList.reserve(std::max(rowCount() - first, 0));
+    for (int r = first; r < rowCount(); ++r) {
+        m_sortedList.push_back({cell(col, r), r});
+        if (!options.CaseSensitive)
+            foldToUpper(m_sortedList.back().Text);
+    }
+
+    std::vector<SortItem> items;
+    items.reserve(m_sortedList.size());
+    for (const TSortedListEntry &entry : m_sortedList) {
+        SortItem item{&entry, 0, false};
+        if (options.Style == TSortStyle::Numeric)
+            item.converts = toExtended(entry.Text, &item.value);
+        else if (options.Style == TSortStyle::DateTime)
+            item.converts = toDateTimeValue(entry.Text, &item.value);
+        items.push_back(item);
+    }
+    if (items.size() >= 2)
+        orderItems(items, KeyComparison(options));
+
+    TSortedList ordered;
+    ordered.reserve(items.size());
+    for (const SortItem &item : items)
+        ordered.push_back(std::move(m_sortedList[item.entry - m_sortedList.data()]));
+    m_sortedList = std::move(ordered);
+
+    std::vector<int> sources;
+    sources.reserve(m_sortedList.size());
+    for (const TSortedListEntry &entry : m_sortedList)
+        sources.push_back(entry.SourceRow);
+    permuteRows(sources);
+
+    if (row() >= first) {
+        const auto it = std::find(sources.begin(), sources.end(), row());
+        if (it != sources.end())
+            MoveToCell(this->col(), first + int(it - sources.begin()));
+    }
+}
+
+void TSortGrid::permuteRows(const std::vector<int> &sources)
+{
+    // Row first + i receives columns 0 .. colCount-1 of row sources[i]; cells beyond the
+    // column count stay in their own row.
+    const int first = fixedRows();
+    const int n = int(sources.size());
+    const int cols = colCount();
+    std::vector<std::vector<QByteArray>> heads(n);
+    std::vector<std::vector<QByteArray>> tails(n);
+    for (int i = 0; i < n; ++i) {
+        std::vector<QByteArray> &cells = rowStorage(first + i);
+        if (int(cells.size()) > cols) {
+            tails[i].assign(std::make_move_iterator(cells.begin() + cols),
+                            std::make_move_iterator(cells.end()));
+            cells.resize(cols);
+        }
+        heads[i] = std::move(cells);
+    }
+    for (int i = 0; i < n; ++i) {
+        std::vector<QByteArray> &cells = rowStorage(first + i);
+        cells = std::move(heads[sources[i] - first]);
+        if (!tails[i].empty()) {
+            cells.resize(cols);
+            cells.insert(cells.end(),
+                         std::make_move_iterator(tails[i].begin()),
+                         std::make_move_iterator(tails[i].end()));
+        }
+    }
+    notifyLayout();
+}
+
+TSortStyle TSortGrid::DetectSortStyle(int col)
+{
+    bool numeric = true;
+    bool date = true;
+    for (int r = fixedRows(); r < rowCount() && (numeric || date); ++r) {
+        const QByteArray text = cell(col, r);
+        if (numeric && !isNumber(text))
+            numeric = false;
+        if (date && !isDate(text))
+            date = false;
+    }
+    if (numeric)
+        return TSortStyle::Numeric;
+    return date ? TSortStyle::DateTime : TSortStyle::Alphabetic;
+}
+
+void TSortGrid::UpdateScrollBars()
+{
+    // The core has no scroll bars: the view sizes them when the layout changes.
+    notifyLayout();
+}
+
+void TSortGrid::RememberCell()
+{
+    m_rememberedCol = col();
+    m_rememberedRow = row();
+    m_rememberedText = cell(col(), row());
+}
+
+void TSortGrid::MoveToCell(int col, int row)
+{
+    trySelect(std::max(col, fixedCols()), std::max(row, fixedRows()));
+}
+
+void TSortGrid::Clear()
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        std::vector<QByteArray> &cells = rowStorage(r);
+        const int n = std::min(int(cells.size()), colCount());
+        for (int c = 0; c < n; ++c)
+            cells[c].clear();
+    }
+    m_modified = false;
+    notifyLayout();
+}
+
+void TSortGrid::InsertRow(int index)
+{
+    setRowCount(rowCount() + 1);
+    MoveRow(rowCount() - 1, index);
+    clearRowTexts(index);
+    setRow(index);
+    if (OnRowInsert)
+        OnRowInsert(*this, index);
+}
+
+void TSortGrid::InsertColumn(int index)
+{
+    setColCount(colCount() + 1);
+    MoveColumn(colCount() - 1, index);
+    clearColTexts(index);
+    setCol(index);
+    if (OnColumnInsert)
+        OnColumnInsert(*this, index);
+}
+
+void TSortGrid::DeleteRow(int index)
+{
+    clearRowTexts(index);
+    deleteGridRow(index);
+    if (OnRowDelete)
+        OnRowDelete(*this, index);
+}
+
+void TSortGrid::DeleteColumn(int index)
+{
+    clearColTexts(index);
+    deleteGridColumn(index);
+    if (OnColumnDelete)
+        OnColumnDelete(*this, index);
+}
+
+void TSortGrid::MoveRow(int from, int to)
+{
+    moveRow(from, to);
+}
+
+void TSortGrid::MoveColumn(int from, int to)
+{
+    moveColumn(from, to);
+}
+
+void TSortGrid::SwapRows(int a, int b)
+{
+    if (a < b) {
+        MoveRow(b, a);
+        MoveRow(a + 1, b);
+    } else if (b < a) {
+        MoveRow(a, b);
+        MoveRow(b + 1, a);
+    }
+}
+
+void TSortGrid::SwapColumns(int a, int b)
+{
+    if (a < b) {
+        MoveColumn(b, a);
+        MoveColumn(a + 1, b);
+    } else if (b < a) {
+        MoveColumn(a, b);
+        MoveColumn(b + 1, a);
+    }
+}
+
+int TSortGrid::textWidth(const QByteArray &text) const
+{
+    // Without the view's font, a byte is taken as one average character.
+    constexpr int averageCharWidth = 7;
+    return TextWidth ? TextWidth(text) : int(text.size()) * averageCharWidth;
+}
+
+void TSortGrid::AutoSizeColumn(int col)
+{
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r)
+        widest = std::max(widest, textWidth(cell(col, r)));
+    setColWidth(col, widest + textWidth("x"));
+}
+
+void TSortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
+{
+    for (int c = includeFixed ? 0 : fixedCols(); c < colCount(); ++c) {
+        AutoSizeColumn(c);
+        setColWidth(c, colWidth(c) + extraPixels);
+    }
+}
+
+void TSortGrid::SortByColumn(int col, TSortOptions options)
+{
+    if (rowCount() <= fixedRows() + 1)
+        return;
+    if (OnBeginSort)
+        OnBeginSort(*this, col, options);
+    if (options.Style == TSortStyle::Automatic)
+        options.Style = DetectSortStyle(col);
+    SortRows(col, options);
+    if (OnEndSort)
+        OnEndSort(*this, col);
+}
+
+bool TSortGrid::FindText(const QByteArray &text, int *col, int *row)
+{
+    for (int c = 0; c < colCount(); ++c) {
+        for (int r = 0; r < rowCount(); ++r) {
+            if (equalsIgnoringCase(cell(c, r), text)) {
+                *col = c;
+                *row = r;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TSortGrid::SortedListValid()
+{
+    if (int(m_sortedList.size()) == rowCount() - fixedRows())
+        return true;
+    m_sortedList.clear();
+    return false;
+}
+
+void TSortGrid::UndoSort()
+{
+    if (!SortedListValid())
+        return;
+    // Row first + i came from the i-th entry's SourceRow: send every row back there.
+    const int first = fixedRows();
+    const int n = int(m_sortedList.size());
+    std::vector<int> sources(n, -1);
+    for (int i = 0; i < n; ++i) {
+        const int source = m_sortedList[i].SourceRow - first;
+        if (source < 0 || source >= n || sources[source] >= 0) {
+            m_sortedList.clear(); // the fixed rows changed since the sort
+            return;
+        }
+        sources[source] = first + i;
+    }
+    const int current = row();
+    const int target = current >= first ? m_sortedList[current - first].SourceRow : -1;
+    permuteRows(sources);
+    m_sortedList.clear();
+    if (target >= 0)
+        MoveToCell(col(), target);
+}
+
+void TSortGrid::ValidateCell()
+{
+    const QByteArray now = cell(m_rememberedCol, m_rememberedRow);
+    if (now != m_rememberedText) {
+        m_modified = true;
+        QByteArray text = now;
+        if (OnCellValidate)
+            OnCellValidate(*this, m_rememberedCol, m_rememberedRow, text);
+        if (text != now)
+            setCell(m_rememberedCol, m_rememberedRow, text);
+    }
+    RememberCell();
+}
+
+void TSortGrid::headerMouseUp(
+        int col, int row, TMouseButton button, bool modifiersHeld, bool hasFocus)
+{
+    if (!ClickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
+        || row >= fixedRows())
+        return;
+    TSortOptions options;
+    options.Style = TSortStyle::Automatic;
+    options.Direction = button == TMouseButton::Right ? TSortDirection::Descending
+                                                      : TSortDirection::Ascending;
+    options.CaseSensitive = true;
+    if (OnClickSort)
+        OnClickSort(*this, col, row, options);
+    if (OnBusyBegin)
+        OnBusyBegin();
+    try {
+        SortByColumn(col, options);
+    } catch (...) {
+        if (OnBusyEnd)
+            OnBusyEnd();
+        throw;
+    }
+    if (OnBusyEnd)
+        OnBusyEnd();
+}
+
+} // namespace velquon

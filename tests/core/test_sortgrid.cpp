@@ -1,0 +1,547 @@
+#include "grid/sortgrid.h"
+#include "text/failure.h"
+
+#include <QDate>
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace velquon;
+
+namespace {
+
+// Row 0 is the header; row k (1-based) holds key k-1 in column 0 and the letter of row k
+// in column 1, so the letters read after a sort show where every row went.
+TSortGrid gridWithKeys(const std::vector<QByteArray> &keys)
+{
+    TSortGrid grid(2, int(keys.size()) + 1, 0, 1);
+    grid.setRowTexts(0, {"key", "id"});
+    for (int i = 0; i < int(keys.size()); ++i)
+        grid.setRowTexts(i + 1, {keys[i], QByteArray(1, char('A' + i))});
+    return grid;
+}
+
+std::string ids(const TSortGrid &grid)
+{
+    std::string out;
+    for (int r = grid.fixedRows(); r < grid.rowCount(); ++r)
+        out += grid.cell(1, r).toStdString();
+    return out;
+}
+
+TSortOptions options(TSortStyle style,
+                     TSortDirection direction = TSortDirection::Ascending,
+                     bool caseSensitive = true)
+{
+    TSortOptions o;
+    o.Style = style;
+    o.Direction = direction;
+    o.CaseSensitive = caseSensitive;
+    return o;
+}
+
+constexpr auto Asc = TSortDirection::Ascending;
+constexpr auto Desc = TSortDirection::Descending;
+
+struct SortCase
+{
+    const char *name;
+    TSortStyle style;
+    TSortDirection direction;
+    bool caseSensitive;
+    std::vector<QByteArray> keys;
+    std::string expected;
+};
+
+class SortByColumnCases : public ::testing::TestWithParam<SortCase>
+{
+};
+
+} // namespace
+
+TEST_P(SortByColumnCases, OrdersRows)
+{
+    const SortCase &c = GetParam();
+    TSortGrid grid = gridWithKeys(c.keys);
+    grid.SortByColumn(0, options(c.style, c.direction, c.caseSensitive));
+    EXPECT_EQ(ids(grid), c.expected);
+    EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"key", "id"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sort,
+                         SortByColumnCases,
+                         ::testing::Values(SortCase{"NumericTiesKeepOrderDescending",
+                                                    TSortStyle::Numeric,
+                                                    Desc,
+                                                    true,
+                                                    {"500", "600", "500"},
+                                                    "BAC"},
+                                           SortCase{"AlphabeticIsByteOrder",
+                                                    TSortStyle::Alphabetic,
+                                                    Asc,
+                                                    true,
+                                                    {"10", "9", "1"},
+                                                    "CAB"},
+                                           SortCase{"AlphabeticDescendingKeepsEqualOrder",
+                                                    TSortStyle::Alphabetic,
+                                                    Desc,
+                                                    true,
+                                                    {"b", "a", "b", "a"},
+                                                    "ACBD"},
+                                           SortCase{"CaseInsensitiveTreatsCasesAlike",
+                                                    TSortStyle::Alphabetic,
+                                                    Asc,
+                                                    false,
+                                                    {"abc", "ABC"},
+                                                    "AB"},
+                                           SortCase{"CaseInsensitiveTreatsCasesAlikeReversed",
+                                                    TSortStyle::Alphabetic,
+                                                    Asc,
+                                                    false,
+                                                    {"ABC", "abc"},
+                                                    "AB"},
+                                           SortCase{"CaseSensitiveUpperFirst",
+                                                    TSortStyle::Alphabetic,
+                                                    Asc,
+                                                    true,
+                                                    {"abc", "ABC"},
+                                                    "BA"},
+                                           SortCase{"PrefixFirstAndBytesUnsigned",
+                                                    TSortStyle::Alphabetic,
+                                                    Asc,
+                                                    true,
+                                                    {"\x82\xa0", "z", "ab", "abc", "a"},
+                                                    "ECDBA"},
+                                           // Keys that do not convert compare equal to everything:
+                                           // the outcomes below are those of the partitioning
+                                           // procedure itself and must not change.
+                                           SortCase{"NumericBlankInMiddleStays",
+                                                    TSortStyle::Numeric,
+                                                    Asc,
+                                                    true,
+                                                    {"5", "", "3"},
+                                                    "ABC"},
+                                           SortCase{"NumericBlankAfterNumbers",
+                                                    TSortStyle::Numeric,
+                                                    Asc,
+                                                    true,
+                                                    {"5", "3", "", "1"},
+                                                    "DBAC"},
+                                           SortCase{"NumericBlankFirst",
+                                                    TSortStyle::Numeric,
+                                                    Asc,
+                                                    true,
+                                                    {"", "5", "3", "1"},
+                                                    "ADCB"},
+                                           SortCase{"NumericFormats",
+                                                    TSortStyle::Numeric,
+                                                    Asc,
+                                                    true,
+                                                    {" 2.5", "1e1", "-3", "+0"},
+                                                    "CDAB"},
+                                           SortCase{"AutomaticNumeric",
+                                                    TSortStyle::Automatic,
+                                                    Asc,
+                                                    true,
+                                                    {"3", "12", "7"},
+                                                    "ACB"},
+                                           SortCase{"AutomaticBlankMakesAlphabetic",
+                                                    TSortStyle::Automatic,
+                                                    Asc,
+                                                    true,
+                                                    {"3", "", "7"},
+                                                    "BAC"},
+                                           SortCase{"UnknownStyleIsAlphabetic",
+                                                    TSortStyle(9),
+                                                    Asc,
+                                                    true,
+                                                    {"10", "9", "1"},
+                                                    "CAB"},
+                                           SortCase{"UnknownDirectionIsAscending",
+                                                    TSortStyle::Numeric,
+                                                    TSortDirection(7),
+                                                    true,
+                                                    {"3", "1", "2"},
+                                                    "BCA"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SortGrid, SuccessiveSortsGiveAMultiKeyOrder)
+{
+    // Columns: Total 0, Hits 1, 10s 2, Xs 3, archer number 4; few values so ties abound.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> value(0, 3);
+    const int archers = 300;
+    TSortGrid grid(5, archers + 1, 0, 1);
+    std::vector<std::tuple<int, int, int, int, int>> expected;
+    for (int r = 1; r <= archers; ++r) {
+        const int total = value(random), hits = value(random), tens = value(random),
+                  xs = value(random);
+        grid.setRowTexts(r,
+                         {QByteArray::number(total),
+                          QByteArray::number(hits),
+                          QByteArray::number(tens),
+                          QByteArray::number(xs),
+                          QByteArray::number(r)});
+        expected.emplace_back(-total, -hits, -tens, -xs, r);
+    }
+    std::sort(expected.begin(), expected.end());
+    for (int col : {3, 2, 1, 0})
+        grid.SortByColumn(col, options(TSortStyle::Numeric, Desc));
+    for (int r = 1; r <= archers; ++r)
+        ASSERT_EQ(grid.cell(4, r).toInt(), std::get<4>(expected[r - 1])) << "row " << r;
+}
+
+TEST(SortGrid, DateColumnsAreDetectedAndSortedByDate)
+{
+    const QLocale locale = QLocale::system();
+    const auto text = [&](int y, int m, int d) {
+        return locale.toString(QDate(y, m, d), QLocale::ShortFormat).toUtf8();
+    };
+    TSortGrid grid = gridWithKeys({text(2024, 3, 5), text(2023, 12, 31), text(2024, 1, 10)});
+    EXPECT_EQ(grid.DetectSortStyle(0), TSortStyle::DateTime);
+    grid.SortByColumn(0, options(TSortStyle::Automatic));
+    EXPECT_EQ(ids(grid), "BCA");
+    EXPECT_EQ(gridWithKeys({text(2024, 3, 5), "x"}).DetectSortStyle(0), TSortStyle::Alphabetic);
+    EXPECT_EQ(gridWithKeys({"1", "2.5"}).DetectSortStyle(0), TSortStyle::Numeric);
+}
+
+TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
+{
+    TSortGrid grid = gridWithKeys({"c", "a", "b"});
+    grid.setRow(1);                          // archer A, key "c"
+    std::vector<std::pair<int, int>> checks; // (target row, row reported while asking)
+    bool allow = true;
+    grid.onSelectCell = [&](int, int row) {
+        checks.emplace_back(row, grid.row());
+        return allow;
+    };
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    EXPECT_EQ(ids(grid), "BCA");
+    EXPECT_EQ(grid.row(), 3);
+    EXPECT_EQ(checks, (std::vector<std::pair<int, int>>{{3, 1}}));
+
+    allow = false;
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Desc));
+    EXPECT_EQ(ids(grid), "ACB");
+    EXPECT_EQ(grid.row(), 3); // the move was refused
+
+    checks.clear();
+    allow = true;
+    grid.setRow(2); // archer C, key "b", stays on row 2 in the same order
+    checks.clear();
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Desc));
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_TRUE(checks.empty());
+}
+
+TEST(SortGrid, TooFewRowsSortNothingAndRaiseNothing)
+{
+    for (int archers : {0, 1}) {
+        TSortGrid grid(2, archers + 1, 0, 1);
+        grid.setCell(0, 0, "h");
+        grid.setCell(0, archers, "only");
+        int events = 0;
+        grid.OnBeginSort = [&](TSortGrid &, int, TSortOptions &) { ++events; };
+        grid.OnEndSort = [&](TSortGrid &, int) { ++events; };
+        grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+        EXPECT_EQ(events, 0);
+        EXPECT_EQ(grid.cell(0, archers), "only");
+        EXPECT_TRUE(grid.sortedList().empty());
+    }
+}
+
+TEST(SortGrid, EventsSurroundTheSortAndMayChangeTheOptions)
+{
+    TSortGrid grid = gridWithKeys({"1", "3", "2"});
+    grid.setRow(1);
+    std::vector<std::string> log;
+    grid.OnBeginSort = [&](TSortGrid &, int col, TSortOptions &o) {
+        log.push_back("begin " + std::to_string(col));
+        o.Direction = Desc;
+        o.Style = TSortStyle::Numeric;
+    };
+    grid.OnEndSort = [&](TSortGrid &g, int col) {
+        log.push_back("end " + std::to_string(col) + " row " + std::to_string(g.row()));
+    };
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    EXPECT_EQ(ids(grid), "BCA");
+    EXPECT_EQ(log, (std::vector<std::string>{"begin 0", "end 0 row 3"}));
+}
+
+TEST(SortGrid, FailingCustomCompareLeavesTheRows)
+{
+    TSortGrid grid = gridWithKeys({"c", "a", "b"});
+    bool ended = false;
+    grid.OnEndSort = [&](TSortGrid &, int) { ended = true; };
+    TSortOptions o = options(TSortStyle::Custom);
+    o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("compare"); };
+    EXPECT_THROW(grid.SortByColumn(0, o), Failure);
+    EXPECT_EQ(ids(grid), "ABC");
+    EXPECT_FALSE(ended);
+
+    o.Compare
+            = [](const QByteArray &a, const QByteArray &b) { return int(b.at(0)) - int(a.at(0)); };
+    grid.SortByColumn(0, o);
+    EXPECT_EQ(ids(grid), "ACB");
+    o.Compare = nullptr; // no function: everything compares equal and nothing moves
+    grid.SortByColumn(0, o);
+    EXPECT_EQ(ids(grid), "ACB");
+}
+
+TEST(SortGrid, SortKeepsFixedRowsAndCellsBeyondTheColumnCount)
+{
+    TSortGrid grid = gridWithKeys({"b", "a"});
+    grid.setCell(5, 1, "hidden-1");
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    EXPECT_EQ(ids(grid), "BA");
+    EXPECT_EQ(grid.cell(5, 1), "hidden-1");
+    EXPECT_EQ(grid.cell(5, 2), QByteArray());
+}
+
+TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
+{
+    TSortGrid grid = gridWithKeys({"c", "a", "B"});
+    grid.setRow(2); // archer B
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Asc, false));
+    EXPECT_EQ(ids(grid), "BCA");
+    ASSERT_EQ(grid.sortedList().size(), 3u);
+    EXPECT_EQ(grid.sortedList()[1].Text, "B");
+    EXPECT_EQ(grid.sortedList()[2].Text, "C"); // folded in the list...
+    EXPECT_EQ(grid.cell(0, 3), "c");           // ...not in the grid
+    EXPECT_EQ(grid.sortedList()[2].SourceRow, 1);
+    EXPECT_EQ(grid.row(), 1);
+
+    EXPECT_TRUE(grid.SortedListValid());
+    grid.UndoSort();
+    EXPECT_EQ(ids(grid), "ABC");
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_TRUE(grid.sortedList().empty());
+
+    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    grid.InsertRow(1);
+    EXPECT_FALSE(grid.SortedListValid());
+    EXPECT_TRUE(grid.sortedList().empty());
+    grid.UndoSort(); // nothing to undo
+    EXPECT_EQ(grid.rowCount(), 5);
+}
+
+TEST(SortGrid, InsertRowEmptiesTheNewRowAndMakesItCurrent)
+{
+    TSortGrid grid(3, 21, 0, 1); // 20 archers
+    for (int r = 1; r <= 20; ++r)
+        grid.setCell(0, r, QByteArray::number(r));
+    grid.setCell(1, 21, "ghost"); // kept from an earlier, larger table
+    grid.setRow(5);
+    std::vector<std::string> log;
+    grid.onSelectCell = [&](int, int row) {
+        log.push_back("select " + std::to_string(row));
+        return true;
+    };
+    grid.OnRowInsert = [&](TSortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.InsertRow(5);
+    EXPECT_EQ(grid.rowCount(), 22);
+    EXPECT_EQ(grid.rowTexts(5), (QList<QByteArray>{"", "", ""}));
+    EXPECT_EQ(grid.cell(0, 6), "5");
+    EXPECT_EQ(grid.cell(0, 21), "20");
+    EXPECT_EQ(grid.row(), 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"select 5", "insert 5"}));
+}
+
+TEST(SortGrid, DeleteRowMovesTheFollowingArcherUp)
+{
+    struct Case
+    {
+        int current, deleted, expectRow;
+        const char *expectAtCurrent;
+    };
+    // A deleted current row goes last and comes back as the new last row; putting the
+    // current row back is the caller's business.
+    const Case cases[] = {{5, 5, 20, "21"}, {21, 21, 20, "20"}, {10, 3, 9, "10"}};
+    for (const Case &c : cases) {
+        TSortGrid grid(3, 22, 0, 1); // 21 archers
+        for (int r = 1; r <= 21; ++r)
+            grid.setCell(0, r, QByteArray::number(r));
+        grid.setRow(c.current);
+        int deletedIndex = -1;
+        grid.OnRowDelete = [&](TSortGrid &, int i) { deletedIndex = i; };
+        grid.DeleteRow(c.deleted);
+        EXPECT_EQ(grid.rowCount(), 21);
+        EXPECT_EQ(grid.row(), c.expectRow) << c.deleted;
+        EXPECT_EQ(grid.cell(0, grid.row()), c.expectAtCurrent) << c.deleted;
+        EXPECT_EQ(grid.cell(0, 21), QByteArray()) << "the deleted row is emptied";
+        EXPECT_EQ(deletedIndex, c.deleted);
+    }
+}
+
+TEST(SortGrid, SwapRowsAndColumns)
+{
+    for (auto [a, b] : {std::pair{2, 5}, std::pair{5, 2}}) {
+        TSortGrid grid = gridWithKeys({"", "", "", "", ""});
+        grid.SwapRows(a, b);
+        EXPECT_EQ(ids(grid), "AECDB");
+    }
+    TSortGrid same = gridWithKeys({"", ""});
+    same.SwapRows(1, 1);
+    EXPECT_EQ(ids(same), "AB");
+
+    TSortGrid grid(3, 2, 0, 0);
+    grid.setRowTexts(0, {"a", "b", "c"});
+    grid.SwapColumns(2, 0);
+    EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"c", "b", "a"}));
+}
+
+TEST(SortGrid, ColumnInsertAndDelete)
+{
+    TSortGrid grid(3, 2, 0, 0);
+    grid.setRowTexts(0, {"a", "b", "c"});
+    grid.setRowTexts(1, {"d", "e", "f"});
+    std::vector<std::string> log;
+    grid.OnColumnInsert = [&](TSortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.OnColumnDelete = [&](TSortGrid &, int i) { log.push_back("delete " + std::to_string(i)); };
+    grid.InsertColumn(1);
+    EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"a", "", "b", "c"}));
+    EXPECT_EQ(grid.col(), 1);
+    grid.DeleteColumn(0);
+    EXPECT_EQ(grid.rowTexts(1), (QList<QByteArray>{"", "e", "f"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"insert 1", "delete 0"}));
+}
+
+TEST(SortGrid, ClearEmptiesCellsInsideTheCountsOnly)
+{
+    TSortGrid grid(3, 3, 1, 1);
+    grid.setCurrentCell(2, 2);
+    grid.setCell(1, 1, "in");
+    grid.setCell(0, 0, "fixed");
+    grid.setCell(3, 1, "beyond");
+    grid.Clear();
+    EXPECT_EQ(grid.cell(1, 1), QByteArray());
+    EXPECT_EQ(grid.cell(0, 0), QByteArray());
+    EXPECT_EQ(grid.cell(3, 1), "beyond");
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.row(), 2);
+    EXPECT_EQ(grid.col(), 2);
+}
+
+TEST(SortGrid, MoveToCellRaisesIntoTheNonFixedAreaAndAsks)
+{
+    TSortGrid grid(4, 4, 1, 1);
+    grid.setCurrentCell(3, 3);
+    bool allow = false;
+    grid.onSelectCell = [&](int, int) { return allow; };
+    grid.MoveToCell(0, 0);
+    EXPECT_EQ(grid.row(), 3);
+    allow = true;
+    grid.MoveToCell(0, 0);
+    EXPECT_EQ(grid.col(), 1);
+    EXPECT_EQ(grid.row(), 1);
+}
+
+TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
+{
+    TSortGrid grid(3, 4, 0, 1);
+    grid.setCell(2, 0, "abc");
+    grid.setCell(1, 3, "ABC");
+    grid.setCell(1, 2, "Abc");
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid.FindText("aBc", &col, &row));
+    EXPECT_EQ(col, 1);
+    EXPECT_EQ(row, 2);
+    EXPECT_FALSE(grid.FindText("ab", &col, &row));
+}
+
+TEST(SortGrid, AutoSizeColumnsUseTheWidestText)
+{
+    TSortGrid grid(3, 3, 1, 1);
+    grid.TextWidth = [](const QByteArray &t) { return int(t.size()) * 10; };
+    grid.setCell(0, 1, "wide fixed");
+    grid.setCell(1, 0, "hdr");
+    grid.setCell(1, 2, "12345");
+    grid.setColWidth(0, 33);
+    grid.AutoSizeColumn(1);
+    EXPECT_EQ(grid.colWidth(1), 60);
+    grid.AutoSizeColumns(false, 4);
+    EXPECT_EQ(grid.colWidth(0), 33);
+    EXPECT_EQ(grid.colWidth(1), 64);
+    EXPECT_EQ(grid.colWidth(2), 14);
+    grid.AutoSizeColumns(true, 0);
+    EXPECT_EQ(grid.colWidth(0), 110);
+}
+
+TEST(SortGrid, HeaderClickSortsOnlyUnderItsConditions)
+{
+    struct Case
+    {
+        bool clickSorting;
+        int row;
+        TMouseButton button;
+        bool modifiers, focus;
+        std::string expected;
+    };
+    const Case cases[] = {
+            {true, 0, TMouseButton::Left, false, true, "CAB"},
+            {true, 0, TMouseButton::Right, false, true, "BAC"},
+            {true, 0, TMouseButton::Middle, false, true, "CAB"},
+            {false, 0, TMouseButton::Left, false, true, "ABC"},
+            {true, 1, TMouseButton::Left, false, true, "ABC"},
+            {true, 0, TMouseButton::Left, true, true, "ABC"},
+            {true, 0, TMouseButton::Left, false, false, "ABC"},
+    };
+    for (const Case &c : cases) {
+        TSortGrid grid = gridWithKeys({"2", "10", "1"}); // numeric when detected
+        grid.ClickSorting = c.clickSorting;
+        std::vector<std::string> log;
+        grid.OnClickSort = [&](TSortGrid &, int col, int row, TSortOptions &o) {
+            log.push_back("click " + std::to_string(col) + "," + std::to_string(row));
+            EXPECT_EQ(o.Style, TSortStyle::Automatic);
+            EXPECT_TRUE(o.CaseSensitive);
+        };
+        grid.OnBusyBegin = [&] { log.push_back("busy"); };
+        grid.OnBusyEnd = [&] { log.push_back("idle"); };
+        grid.headerMouseUp(0, c.row, c.button, c.modifiers, c.focus);
+        EXPECT_EQ(ids(grid), c.expected);
+        const bool sorted = c.expected != "ABC";
+        const std::vector<std::string> expectedLog{"click 0,0", "busy", "idle"};
+        EXPECT_EQ(log, sorted ? expectedLog : std::vector<std::string>());
+    }
+}
+
+TEST(SortGrid, HeaderClickRestoresTheCursorWhenTheSortFails)
+{
+    TSortGrid grid = gridWithKeys({"b", "a"});
+    int busy = 0;
+    grid.OnClickSort = [](TSortGrid &, int, int, TSortOptions &o) {
+        o.Style = TSortStyle::Custom;
+        o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("x"); };
+    };
+    grid.OnBusyBegin = [&] { ++busy; };
+    grid.OnBusyEnd = [&] { --busy; };
+    EXPECT_THROW(grid.headerMouseUp(0, 0, TMouseButton::Left, false, true), Failure);
+    EXPECT_EQ(busy, 0);
+}
+
+TEST(SortGrid, ValidateCellLetsTheHandlerRestoreAnEditedCell)
+{
+    TSortGrid grid(2, 3, 0, 1);
+    grid.setCell(0, 1, "old");
+    grid.RememberCell();
+    int calls = 0;
+    grid.OnCellValidate = [&](TSortGrid &, int col, int row, QByteArray &text) {
+        ++calls;
+        EXPECT_EQ(col, 0);
+        EXPECT_EQ(row, 1);
+        EXPECT_EQ(text, "edited");
+        text = "old";
+    };
+    grid.ValidateCell(); // unchanged: no event
+    EXPECT_EQ(calls, 0);
+    grid.setCell(0, 1, "edited");
+    grid.ValidateCell();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(grid.cell(0, 1), "old");
+}
