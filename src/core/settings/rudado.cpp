@@ -1,0 +1,121 @@
+#include "rudado.h"
+
+#include "profile.h"
+#include "text/failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <optional>
+
+namespace velquon {
+
+namespace {
+
+// The whole file, or nothing when it is missing, unreadable or larger than MaxFileSize
+// (which also stops a device or pipe put in its place from being read forever).
+std::optional<QByteArray> readWhole(const QString &path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    if (!file.isSequential()) {
+        if (file.size() > RUdaDO::MaxFileSize)
+            return std::nullopt;
+    }
+    QByteArray data;
+    char chunk[16384];
+    for (;;) {
+        const qint64 n = file.read(chunk, sizeof chunk);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            return data;
+        data.append(chunk, n);
+        if (data.size() > RUdaDO::MaxFileSize)
+            return std::nullopt;
+    }
+}
+
+std::optional<QByteArray> readKey(const QString &path, QByteArrayView section, QByteArrayView key)
+{
+    const auto content = readWhole(path);
+    if (!content)
+        return std::nullopt;
+    return profile::readValue(*content, section, key);
+}
+
+Failure refusedWrite(const QString &path)
+{
+    return Failure(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path)));
+}
+
+} // namespace
+
+RUdaDO::RUdaDO(ProgramLocations locations)
+    : m_locations(std::move(locations))
+{}
+
+void RUdaDO::setDefaultDir(TDefaultDir dir)
+{
+    m_defaultDir = dir;
+    setFileName(m_name);
+}
+
+void RUdaDO::setFileName(const QString &name)
+{
+    m_name = name;
+    if (name.isEmpty() || QFileInfo(name).fileName() != name || m_defaultDir == ddNone)
+        m_path = name;
+    else if (m_defaultDir == ddApplication)
+        m_path = QDir(programFolder(m_locations)).filePath(name);
+    else
+        m_path = QDir(configFolder(m_locations)).filePath(name);
+}
+
+QByteArray
+RUdaDO::ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const
+{
+    return readKey(m_path, section, key).value_or(defaultValue);
+}
+
+int RUdaDO::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
+{
+    const auto text = readKey(m_path, section, key);
+    if (!text)
+        return defaultValue;
+    return profile::toInteger(*text).value_or(defaultValue);
+}
+
+void RUdaDO::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+{
+    const QFileInfo info(m_path);
+    const bool exists = info.exists();
+    QByteArray content;
+    if (exists) {
+        // A file that cannot be read back whole would lose its other lines.
+        const auto old = readWhole(m_path);
+        if (!old)
+            throw refusedWrite(m_path);
+        content = *old;
+    }
+    const QByteArray updated = profile::writeValue(content, section, key, value);
+    if (exists && updated == content)
+        return;
+    if (m_path.isEmpty())
+        throw refusedWrite(m_path);
+    QDir().mkpath(info.absolutePath());
+    // QSaveFile refuses a read-only file itself, and leaves the old file whole on failure.
+    QSaveFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+        throw refusedWrite(m_path);
+}
+
+void RUdaDO::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
+{
+    WriteString(section, key, QByteArray::number(value));
+}
+
+} // namespace velquon

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/locations.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+namespace velquon {
+
+// The INI component: reads and writes one profile file (code page 932 bytes) by the rules
+// of profile.h. The file is read afresh for every call, so two instances on one file
+// always see each other's writes.
+class RUdaDO
+{
+public:
+    // Where a name without a folder part is looked for: ddApplication in the program's
+    // folder (programFolder()), ddWindows in the desktop's configuration folder of the
+    // program (the folder of the settings file, as the system folder of old held INI
+    // files), ddNone relative to the current folder.
+    enum TDefaultDir { ddApplication, ddWindows, ddNone };
+    // How values are enclosed. Only fnNone is used; the others behave as fnNone.
+    enum TFence { fnDoubleQuote, fnParenthesis, fnVer11Mode, fnNone };
+
+    // A file larger than this reads as missing and is never rewritten.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+
+    explicit RUdaDO(ProgramLocations locations = ProgramLocations::current());
+
+    TDefaultDir DefaultDir() const { return m_defaultDir; }
+    // Applies to the name set last, too.
+    void setDefaultDir(TDefaultDir dir);
+    // The resolved path. Setting it touches no file.
+    QString FileName() const { return m_path; }
+    void setFileName(const QString &name);
+    TFence Fence() const { return m_fence; }
+    void setFence(TFence fence) { m_fence = fence; }
+
+    // Reading never fails: a missing, unreadable or oversized file, a missing section or key
+    // gives the default.
+    QByteArray
+    ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const;
+    int ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const;
+
+    // Writes replace the file atomically, creating it (and its folder) on the first write;
+    // writing the value a key already holds leaves the file untouched. A write the system
+    // refuses (read-only file, folder without write access, a file that cannot be read
+    // back whole) raises Failure "<path> に書き込めません" and leaves the file as it was.
+    void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
+    void WriteInteger(QByteArrayView section, QByteArrayView key, int value);
+
+private:
+    ProgramLocations m_locations;
+    TDefaultDir m_defaultDir = ddApplication;
+    TFence m_fence = fnNone;
+    QString m_name;
+    QString m_path;
+};
+
+} // namespace velquon

@@ -1,0 +1,230 @@
+#include "settings/rudado.h"
+#include "text/failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace velquon;
+
+namespace {
+
+class RUdaDOTest : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    ProgramLocations locations() const
+    {
+        return {path("bin/velquon"), path("Documents"), path("config"), path("applications")};
+    }
+
+    static void put(const QString &file, const QByteArray &content)
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    }
+
+    static QByteArray contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // Permission bits do not stop the superuser.
+    static bool permissionsApply() { return ::geteuid() != 0; }
+
+    QTemporaryDir dir;
+};
+
+void expectRefused(RUdaDO &ini, QByteArrayView key)
+{
+    try {
+        ini.WriteInteger("SETTEI0", key, 1);
+        FAIL() << "the write was accepted";
+    } catch (const Failure &e) {
+        EXPECT_EQ(e.message(), ini.FileName() + QStringLiteral(" に書き込めません"));
+    }
+}
+
+} // namespace
+
+TEST_F(RUdaDOTest, ResolvesTheFileNameByDefaultDir)
+{
+    struct Case
+    {
+        RUdaDO::TDefaultDir dir;
+        QString name;
+        QString path;
+    };
+    const Case cases[] = {
+            {RUdaDO::ddApplication, "x.INI", path("Documents/Velquon/x.INI")},
+            {RUdaDO::ddWindows, "x.INI", path("config/velquon/x.INI")},
+            {RUdaDO::ddNone, "x.INI", "x.INI"},
+            {RUdaDO::ddApplication, path("y/x.INI"), path("y/x.INI")},
+            {RUdaDO::ddWindows, path("y/x.INI"), path("y/x.INI")},
+            {RUdaDO::ddNone, "y/x.INI", "y/x.INI"},
+    };
+    for (const Case &c : cases) {
+        RUdaDO ini(locations());
+        ini.setDefaultDir(c.dir);
+        ini.setFileName(c.name);
+        EXPECT_EQ(ini.FileName(), c.path) << c.name.toStdString();
+    }
+    RUdaDO exe({path("bin/SCORE.EXE"), path("Documents"), path("config"), {}});
+    exe.setFileName("x.INI");
+    EXPECT_EQ(exe.FileName(), path("bin/x.INI"));
+    exe.setDefaultDir(RUdaDO::ddNone);
+    EXPECT_EQ(exe.FileName(), "x.INI");
+    EXPECT_FALSE(QFileInfo::exists(path("bin")));
+}
+
+TEST_F(RUdaDOTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
+{
+    RUdaDO ini(locations());
+    ini.setFileName(path("config/velquon/velquon.INI"));
+    EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "A");
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 6);
+    EXPECT_FALSE(QFileInfo::exists(ini.FileName()));
+
+    // The settings dialog stores a fresh page key by key, in this order.
+    ini.WriteInteger("SETTEI0", "RADIO1", 0);
+    ini.WriteInteger("SETTEI0", "RADIO2", 0);
+    ini.WriteInteger("SETTEI0", "RADIO3", 0);
+    ini.WriteString("SETTEI0", "e", "");
+    for (const char *label : {"a", "b", "c", "d"})
+        ini.WriteString("SETTEI0", label, QByteArray(label).toUpper());
+    ini.WriteInteger("SETTEI0", "a2", 45);
+    ini.WriteInteger("SETTEI0", "b2", 55);
+    ini.WriteInteger("SETTEI0", "c2", 45);
+    ini.WriteInteger("SETTEI0", "d2", 55);
+    ini.WriteInteger("SETTEI0", "f2", 6);
+    ini.WriteInteger("SETTEI0", "g2", 144);
+    EXPECT_EQ(contents(ini.FileName()),
+              "[SETTEI0]\r\nRADIO1=0\r\nRADIO2=0\r\nRADIO3=0\r\ne=\r\na=A\r\nb=B\r\nc=C\r\nd=D\r\n"
+              "a2=45\r\nb2=55\r\nc2=45\r\nd2=55\r\nf2=6\r\ng2=144\r\n");
+
+    ini.WriteInteger("SETTEI1", "f2", -5);
+    ini.WriteInteger("settei0", "F2", 10);
+    EXPECT_EQ(ini.ReadInteger("SETTEI1", "f2", 6), -5);
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 10);
+    EXPECT_TRUE(contents(ini.FileName()).endsWith("f2=10\r\ng2=144\r\n[SETTEI1]\r\nf2=-5\r\n"));
+}
+
+TEST_F(RUdaDOTest, ReadsAHandWrittenFile)
+{
+    put(path("s.INI"), "[settei0]\n a = \"90\" \n\tb='70'\nf2=0x0A\ng2=ten\nRADIO1=\nRADIO2=$3\n");
+    RUdaDO ini(locations());
+    ini.setFileName(path("s.INI"));
+    EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "90");
+    EXPECT_EQ(ini.ReadString("SETTEI0", "B", "B"), "70");
+    EXPECT_EQ(ini.ReadString("SETTEI0", "c", "C"), "C");
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 10);
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "g2", 144), 144);
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "RADIO1", 7), 7);
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "RADIO2", 0), 3);
+}
+
+TEST_F(RUdaDOTest, BrokenFilesReadAsDefaults)
+{
+    QByteArray binary(4096, '\0');
+    QRandomGenerator random(7);
+    for (char &b : binary)
+        b = char(random.bounded(256));
+    binary.replace('[', '_');
+    put(path("binary.INI"), binary);
+
+    QByteArray oversized = "[SETTEI0]\r\nf2=3\r\n";
+    oversized.append(QByteArray(RUdaDO::MaxFileSize, ';'));
+    put(path("huge.INI"), oversized);
+    QDir(dir.path()).mkdir("folder.INI");
+
+    for (const QString &file : {path("binary.INI"),
+                                path("huge.INI"),
+                                path("folder.INI"),
+                                QStringLiteral("/dev/zero"),
+                                QString()}) {
+        RUdaDO ini(locations());
+        ini.setFileName(file);
+        EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 6) << file.toStdString();
+        EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "A") << file.toStdString();
+    }
+}
+
+TEST_F(RUdaDOTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)
+{
+    QByteArray content(1024 * 1024, 'z');
+    for (qsizetype i = 100; i < content.size(); i += 100)
+        content[i] = '\n';
+    content.append("\n[SETTEI0]\r\nf2=3\r\n");
+    put(path("big.INI"), content);
+    RUdaDO ini(locations());
+    ini.setFileName(path("big.INI"));
+    EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 3);
+    ini.WriteInteger("SETTEI0", "f2", 4);
+    content.replace("f2=3", "f2=4");
+    EXPECT_EQ(contents(path("big.INI")), content);
+}
+
+TEST_F(RUdaDOTest, RefusedWritesRaiseTheMessageAndChangeNothing)
+{
+    put(path("plain"), "not a folder");
+    QDir(dir.path()).mkdir("folder.INI");
+    put(path("huge.INI"), QByteArray(RUdaDO::MaxFileSize + 1, ';'));
+    for (const QString &file : {path("plain/velquon.INI"), path("folder.INI"), path("huge.INI")}) {
+        RUdaDO ini(locations());
+        ini.setFileName(file);
+        expectRefused(ini, "f2");
+    }
+    EXPECT_EQ(contents(path("plain")), "not a folder");
+    EXPECT_EQ(QFileInfo(path("huge.INI")).size(), RUdaDO::MaxFileSize + 1);
+}
+
+TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
+{
+    if (!permissionsApply())
+        GTEST_SKIP() << "running as the superuser";
+    const QByteArray old = "[SETTEI0]\r\nf2=6\r\n";
+    put(path("ro.INI"), old);
+    QFile::setPermissions(path("ro.INI"), QFile::ReadOwner);
+    put(path("wo.INI"), old); // cannot be read back, so its other lines would be lost
+    QFile::setPermissions(path("wo.INI"), QFile::WriteOwner);
+    QDir(dir.path()).mkdir("locked");
+    put(path("locked/s.INI"), old);
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
+
+    for (const QString &file :
+         {path("ro.INI"), path("wo.INI"), path("locked/s.INI"), path("locked/new.INI")}) {
+        RUdaDO ini(locations());
+        ini.setFileName(file);
+        expectRefused(ini, "f2");
+        expectRefused(ini, "g2");
+    }
+    // Storing the value the file already holds writes nothing, so it is no failure.
+    RUdaDO ini(locations());
+    ini.setFileName(path("ro.INI"));
+    ini.WriteInteger("SETTEI0", "f2", 6);
+    EXPECT_EQ(contents(path("ro.INI")), old);
+    QFile::setPermissions(path("wo.INI"), QFile::ReadOwner);
+    EXPECT_EQ(contents(path("wo.INI")), old);
+    EXPECT_EQ(contents(path("locked/s.INI")), old);
+    EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"s.INI"});
+    QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(RUdaDOTest, RewritingKeepsTheFilesPermissions)
+{
+    put(path("s.INI"), "[SETTEI0]\r\nf2=6\r\n");
+    const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QFile::setPermissions(path("s.INI"), mode);
+    RUdaDO ini(locations());
+    ini.setFileName(path("s.INI"));
+    ini.WriteInteger("SETTEI0", "f2", 4);
+    EXPECT_EQ(QFile::permissions(path("s.INI")) & ~(QFile::ReadUser | QFile::WriteUser), mode);
+}
