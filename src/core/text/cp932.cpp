@@ -7,7 +7,66 @@ namespace velquon {
 
 namespace {
 constexpr const char *kCodecName = "windows-31j";
+
+// Some ICU tables for this code page rotate the control bytes 0x1A, 0x1C and 0x7F
+// (an IBM convention); code page 932 maps every byte below 0x80 to itself. Learn what
+// the converter does with them once and undo it on both directions.
+struct ControlFix
+{
+    char16_t decoded[3] = {0x1A, 0x1C, 0x7F}; // what the converter gives for each byte
+    bool needed = false;
+
+    ControlFix()
+    {
+        const char bytes[3] = {0x1A, 0x1C, 0x7F};
+        for (int i = 0; i < 3; ++i) {
+            QStringDecoder decoder(kCodecName);
+            const QString s = decoder.decode(QByteArrayView(bytes + i, 1));
+            if (s.size() == 1)
+                decoded[i] = s.at(0).unicode();
+        }
+        needed = decoded[0] != 0x1A || decoded[1] != 0x1C || decoded[2] != 0x7F;
+    }
+
+    static const ControlFix &instance()
+    {
+        static const ControlFix fix;
+        return fix;
+    }
+
+    // Maps each character in `from` to the one at the same index in `to`.
+    static void replace(QString &text, const char16_t (&from)[3], const char16_t (&to)[3])
+    {
+        for (QChar &c : text) {
+            for (int i = 0; i < 3; ++i) {
+                if (c.unicode() == from[i]) {
+                    c = QChar(to[i]);
+                    break;
+                }
+            }
+        }
+    }
+};
+
+constexpr char16_t kIdentity[3] = {0x1A, 0x1C, 0x7F};
+
+QString afterDecoding(QString text)
+{
+    const ControlFix &fix = ControlFix::instance();
+    if (fix.needed)
+        ControlFix::replace(text, fix.decoded, kIdentity);
+    return text;
 }
+
+QString beforeEncoding(QString text)
+{
+    const ControlFix &fix = ControlFix::instance();
+    if (fix.needed)
+        ControlFix::replace(text, kIdentity, fix.decoded);
+    return text;
+}
+
+} // namespace
 
 bool cp932Available()
 {
@@ -17,13 +76,13 @@ bool cp932Available()
 QString fromCp932(const QByteArray &bytes)
 {
     QStringDecoder decoder(kCodecName);
-    return decoder.decode(bytes);
+    return afterDecoding(decoder.decode(bytes));
 }
 
 bool toCp932(const QString &text, QByteArray *out)
 {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
+    QByteArray bytes = encoder.encode(beforeEncoding(text));
     if (encoder.hasError() || !encoder.isValid())
         return false;
     *out = bytes;
@@ -33,7 +92,7 @@ bool toCp932(const QString &text, QByteArray *out)
 QByteArray cp932(const QString &text)
 {
     QStringEncoder encoder(kCodecName);
-    return encoder.encode(text);
+    return encoder.encode(beforeEncoding(text));
 }
 
 } // namespace velquon
