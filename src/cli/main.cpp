@@ -1,7 +1,17 @@
+#include "command.h"
+
+#include <QTextStream>
+
 #include <cstdio>
 
-int main()
+int main(int argc, char **argv)
 {
-    std::fputs("usage: velquon-cli VERB ...\n", stderr);
-    return 2;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    out.setEncoding(QStringConverter::Utf8);
+    err.setEncoding(QStringConverter::Utf8);
+    return velquon::cli::run(arguments, out, err);
 }

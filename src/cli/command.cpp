@@ -1,0 +1,69 @@
+#include "command.h"
+
+#include "text/failure.h"
+
+#include <QCommandLineParser>
+
+namespace velquon::cli {
+
+bool Command::parse(QCommandLineParser &parser,
+                    const QStringList &arguments,
+                    int positionals,
+                    QTextStream &err) const
+{
+    if (!parser.parse(QStringList{QStringLiteral("velquon-cli")} + arguments)) {
+        usageError(parser.errorText(), err);
+        return false;
+    }
+    if (parser.positionalArguments().size() != positionals) {
+        usageError(QStringLiteral("%1 expects %2 file names").arg(name()).arg(positionals), err);
+        return false;
+    }
+    return true;
+}
+
+int Command::usageError(const QString &message, QTextStream &err) const
+{
+    err << "velquon-cli: " << message << '\n'
+        << "usage: velquon-cli " << name() << ' ' << synopsis() << '\n';
+    err.flush();
+    return ExitUsage;
+}
+
+int Command::guarded(QTextStream &err, const std::function<void()> &work)
+{
+    try {
+        work();
+        return ExitDone;
+    } catch (const Failure &failure) {
+        err << failure.message() << '\n';
+    } catch (const std::exception &e) {
+        err << QString::fromLocal8Bit(e.what()) << '\n';
+    }
+    err.flush();
+    return ExitFailed;
+}
+
+QString usage()
+{
+    QString text = QStringLiteral("usage:\n");
+    for (const auto &command : commands())
+        text += QStringLiteral("  velquon-cli %1 %2\n").arg(command->name(), command->synopsis());
+    return text;
+}
+
+int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
+{
+    if (!arguments.isEmpty()) {
+        for (const auto &command : commands()) {
+            if (command->name() == arguments.first())
+                return command->execute(arguments.mid(1), out, err);
+        }
+        err << "velquon-cli: unknown verb '" << arguments.first() << "'\n";
+    }
+    err << usage();
+    err.flush();
+    return ExitUsage;
+}
+
+} // namespace velquon::cli

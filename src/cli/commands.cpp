@@ -1,0 +1,18 @@
+#include "command.h"
+#include "resave.h"
+#include "sort.h"
+
+namespace velquon::cli {
+
+const std::vector<std::unique_ptr<Command>> &commands()
+{
+    static const std::vector<std::unique_ptr<Command>> list = [] {
+        std::vector<std::unique_ptr<Command>> verbs;
+        verbs.push_back(std::make_unique<Resave>());
+        verbs.push_back(std::make_unique<Sort>());
+        return verbs;
+    }();
+    return list;
+}
+
+} // namespace velquon::cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "grid/sortgrid.h"
+
+namespace velquon::cli {
+
+// Loads a comma-separated sheet: row 0 is the fixed header row unless the file has a
+// single line; no fixed column.
+TSortGrid loadSheet(const QString &fileName);
+
+} // namespace velquon::cli

@@ -1,0 +1,202 @@
+#include "command.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace velquon;
+
+namespace {
+
+class Cli : public ::testing::Test
+{
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    static void write(const QString &fileName, const QByteArray &bytes)
+    {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    static QByteArray read(const QString &fileName)
+    {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    int run(const QStringList &arguments)
+    {
+        out.clear();
+        err.clear();
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        return cli::run(arguments, outStream, errStream);
+    }
+
+    QTemporaryDir dir;
+    QString out;
+    QString err;
+};
+
+// Header row, then archers with bib, name (code page 932), Total and Hits.
+const QByteArray kSheet = "bib,name,Total,Hits\r\n"
+                          "1,\x8e\x52\x93\x63,500,100\r\n"
+                          "2,b,600,120\r\n"
+                          "3,B,500,130\r\n"
+                          "4,a,90,80\r\n";
+
+QByteArray rows(std::initializer_list<const char *> lines)
+{
+    QByteArray bytes;
+    for (const char *line : lines)
+        bytes += QByteArray(line) + "\r\n";
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(Cli, ResaveIsByteExact)
+{
+    const QByteArray sheets[] = {
+            kSheet,
+            QByteArray("a,b,c\r\n\x81\x20\xff,\"q\", x \r\n"),
+            QByteArray(",,,\r\n,,,\r\n"),
+    };
+    for (const QByteArray &sheet : sheets) {
+        write(path("in.csv"), sheet);
+        EXPECT_EQ(run({"resave", path("in.csv"), path("out.csv")}), 0) << qPrintable(err);
+        EXPECT_EQ(read(path("out.csv")), sheet);
+        EXPECT_TRUE(err.isEmpty());
+    }
+    // Other line ends become CR LF and short lines get the empty fields of the widest.
+    write(path("lf.csv"), "a,b\nc,d,e");
+    EXPECT_EQ(run({"resave", path("lf.csv"), path("out.csv")}), 0);
+    EXPECT_EQ(read(path("out.csv")), "a,b,\r\nc,d,e\r\n");
+}
+
+TEST_F(Cli, SortAppliesTheOptions)
+{
+    struct Case
+    {
+        QStringList options;
+        QByteArray expectedBibs; // bib column of the archer rows, top to bottom
+    };
+    const Case cases[] = {
+            {{"--column", "2", "--numeric", "--descending"}, "2134"},
+            {{"--column", "2"}, "1324"}, // alphabetic by default: "500" < "600" < "90"
+            {{"--column", "2", "--automatic"}, "4132"},
+            {{"--column=1", "--alphabetic"}, "3421"},
+            {{"--column", "1", "--ignore-case"}, "4231"},
+            {{"--column", "1", "--ignore-case", "--descending"}, "1234"},
+            {{"--column", "9"}, "1234"}, // a column beyond the sheet has only equal keys
+    };
+    write(path("in.csv"), kSheet);
+    for (const Case &c : cases) {
+        ASSERT_EQ(run(QStringList{"sort", path("in.csv"), path("out.csv")} + c.options), 0)
+                << qPrintable(c.options.join(' ')) << qPrintable(err);
+        const QList<QByteArray> lines = read(path("out.csv")).split('\n');
+        ASSERT_EQ(lines.size(), 6);
+        EXPECT_EQ(lines[0], "bib,name,Total,Hits\r");
+        QByteArray bibs;
+        for (int i = 1; i <= 4; ++i)
+            bibs += lines[i].left(1);
+        EXPECT_EQ(bibs, c.expectedBibs) << qPrintable(c.options.join(' '));
+    }
+}
+
+TEST_F(Cli, SortKeepsTheHeaderRowAndTakesAOneLineFile)
+{
+    write(path("in.csv"), "c,b,a\r\n");
+    EXPECT_EQ(run({"sort", path("in.csv"), path("out.csv"), "--column", "0"}), 0);
+    EXPECT_EQ(read(path("out.csv")), "c,b,a\r\n");
+    write(path("in.csv"), rows({"z", "2", "1"}));
+    EXPECT_EQ(run({"sort", path("in.csv"), path("out.csv"), "--column", "0"}), 0);
+    EXPECT_EQ(read(path("out.csv")), rows({"z", "1", "2"})); // row 0 is the header
+}
+
+TEST_F(Cli, FailuresPrintTheSystemMessageAndWriteNothing)
+{
+    write(path("in.csv"), kSheet);
+    write(path("plain"), "x");
+    struct Case
+    {
+        QStringList arguments;
+        QString message;
+    };
+    const Case cases[] = {
+            {{"resave", path("missing.csv"), path("out.csv")},
+             QStringLiteral("ファイル %1 は開けません\n").arg(path("missing.csv"))},
+            {{"sort", path("missing.csv"), path("out.csv"), "--column", "0"},
+             QStringLiteral("ファイル %1 は開けません\n").arg(path("missing.csv"))},
+            {{"resave", path("in.csv"), path("plain/out.csv")},
+             QStringLiteral("ファイル %1 を作成できません\n").arg(path("plain/out.csv"))},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(run(c.arguments), 1);
+        EXPECT_EQ(err, c.message);
+        EXPECT_FALSE(QFile::exists(path("out.csv")));
+    }
+}
+
+TEST_F(Cli, UsageErrorsExitWithTwo)
+{
+    write(path("in.csv"), kSheet);
+    const QString in = path("in.csv"), outFile = path("out.csv");
+    const QStringList cases[] = {
+            {},
+            {"frobnicate", in, outFile},
+            {"resave", in},
+            {"resave", in, outFile, "extra"},
+            {"resave", in, outFile, "--column", "1"},
+            {"sort", in, outFile},
+            {"sort", in, outFile, "--column"},
+            {"sort", in, outFile, "--column", "x"},
+            {"sort", in, outFile, "--column", "-1"},
+            {"sort", in, outFile, "--column", "1", "--column", "2"},
+            {"sort", in, outFile, "--column", "1", "--numeric", "--alphabetic"},
+            {"sort", in, outFile, "--column", "1", "--reverse"},
+            {"sort", in, "--column", "1"},
+    };
+    for (const QStringList &arguments : cases) {
+        EXPECT_EQ(run(arguments), 2) << qPrintable(arguments.join(' '));
+        EXPECT_TRUE(err.contains("usage:")) << qPrintable(err);
+        EXPECT_FALSE(QFile::exists(outFile));
+    }
+}
+
+TEST_F(Cli, TheProgramRunsAndSpeaksUtf8)
+{
+    write(path("in.csv"), kSheet);
+    QProcess process;
+    process.start(VELQUON_CLI,
+                  {"sort",
+                   path("in.csv"),
+                   path("out.csv"),
+                   "--column",
+                   "2",
+                   "--numeric",
+                   "--descending"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    EXPECT_EQ(read(path("out.csv")),
+              rows({"bib,name,Total,Hits",
+                    "2,b,600,120",
+                    "1,\x8e\x52\x93\x63,500,100",
+                    "3,B,500,130",
+                    "4,a,90,80"}));
+
+    process.start(VELQUON_CLI, {"resave", path("missing.csv"), path("out2.csv")});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              QStringLiteral("ファイル %1 は開けません\n").arg(path("missing.csv")));
+
+    process.start(VELQUON_CLI, {});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("velquon-cli sort IN.csv OUT.csv"));
+}
