@@ -256,4 +256,17 @@ std::optional<int> toInteger(QByteArrayView text)
     return value;
 }
 
+QByteArray Snapshot::ReadString(QByteArrayView section,
+                                QByteArrayView key,
+                                const QByteArray &defaultValue) const
+{
+    return readValue(m_content, section, key).value_or(defaultValue);
+}
+
+int Snapshot::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
+{
+    const auto text = readValue(m_content, section, key);
+    return text ? toInteger(*text).value_or(defaultValue) : defaultValue;
+}
+
 } // namespace velquon::profile

@@ -40,4 +40,22 @@ QByteArray writeValue(const QByteArray &content,
 // -1). Nothing for any other text, the empty text included, or a number out of range.
 std::optional<int> toInteger(QByteArrayView text);
 
+// A profile file's bytes read once, for several reads in a row.
+class Snapshot
+{
+public:
+    explicit Snapshot(QByteArray content = {})
+        : m_content(std::move(content))
+    {}
+
+    // The value, or the default when the section or the key is missing.
+    QByteArray
+    ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const;
+    // The value as toInteger takes it, or the default when it is missing or no integer.
+    int ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const;
+
+private:
+    QByteArray m_content;
+};
+
 } // namespace velquon::profile

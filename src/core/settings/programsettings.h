@@ -19,6 +19,8 @@ struct ProgramSettings
     int TotalDisplayMode = 0; // start-up value before RADIO3 is mapped
     int Radio2Item = 0;       // raw items, kept to preset the settings dialog
     int Radio3Item = 0;
+
+    bool operator==(const ProgramSettings &) const = default;
 };
 
 } // namespace velquon

@@ -1,6 +1,5 @@
 #include "rudado.h"
 
-#include "profile.h"
 #include "text/failure.h"
 
 #include <QDir>
@@ -39,14 +38,6 @@ std::optional<QByteArray> readWhole(const QString &path)
     }
 }
 
-std::optional<QByteArray> readKey(const QString &path, QByteArrayView section, QByteArrayView key)
-{
-    const auto content = readWhole(path);
-    if (!content)
-        return std::nullopt;
-    return profile::readValue(*content, section, key);
-}
-
 Failure refusedWrite(const QString &path)
 {
     return Failure(QStringLiteral("%1 に書き込めません").arg(QDir::toNativeSeparators(path)));
@@ -75,18 +66,20 @@ void RUdaDO::setFileName(const QString &name)
         m_path = QDir(configFolder(m_locations)).filePath(name);
 }
 
+profile::Snapshot RUdaDO::snapshot() const
+{
+    return profile::Snapshot(readWhole(m_path).value_or(QByteArray()));
+}
+
 QByteArray
 RUdaDO::ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const
 {
-    return readKey(m_path, section, key).value_or(defaultValue);
+    return snapshot().ReadString(section, key, defaultValue);
 }
 
 int RUdaDO::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
 {
-    const auto text = readKey(m_path, section, key);
-    if (!text)
-        return defaultValue;
-    return profile::toInteger(*text).value_or(defaultValue);
+    return snapshot().ReadInteger(section, key, defaultValue);
 }
 
 void RUdaDO::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/locations.h"
+#include "profile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -41,6 +42,8 @@ public:
     QByteArray
     ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const;
     int ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const;
+    // The file read once (empty when it cannot be read), for reading many keys.
+    profile::Snapshot snapshot() const;
 
     // Writes replace the file atomically, creating it (and its folder) on the first write;
     // writing the value a key already holds leaves the file untouched. A write the system
