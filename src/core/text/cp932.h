@@ -14,5 +14,11 @@ QString fromCp932(const QByteArray &bytes);
 bool toCp932(const QString &text, QByteArray *out);
 // For the program's own texts, which are all representable.
 QByteArray cp932(const QString &text);
+// The first byte of a two-byte character: the byte after it belongs to the same character.
+constexpr bool isCp932LeadByte(char byte)
+{
+    const auto b = static_cast<unsigned char>(byte);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 } // namespace velquon

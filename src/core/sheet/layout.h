@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+
+namespace velquon {
+
+class TStringGrid;
+
+// Distances are numbered 1 (A) to 4 (D), ends 1 to 6 within a distance.
+inline constexpr int DistanceCount = 4;
+inline constexpr int EndsPerDistance = 6;
+
+// Columns of the score table StrSortGrid1: one archer per row, row 0 the headers.
+namespace TableCol {
+inline constexpr int Bib = 0;
+inline constexpr int Name = 1;
+inline constexpr int Affiliation = 2;
+inline constexpr int Total = 3;
+inline constexpr int Hits = 8;
+inline constexpr int Tens = 9;
+inline constexpr int Xs = 10;
+inline constexpr int Remark1 = 35;
+inline constexpr int Remark2 = 36;
+inline constexpr int Remark3 = 37;
+inline constexpr int Count = 38;
+constexpr int subtotal(int distance)
+{
+    return 3 + distance;
+}
+constexpr int end(int distance, int end)
+{
+    return 11 + EndsPerDistance * (distance - 1) + (end - 1);
+}
+} // namespace TableCol
+
+// The end grid StringGrid1: column e, row d holds end e of distance d; column 7 the
+// distance subtotals; row 0 and column 0 are its headers.
+namespace EndGrid {
+inline constexpr int SubtotalCol = 7;
+inline constexpr int ColCount = 8;
+inline constexpr int RowCount = 5;
+} // namespace EndGrid
+
+using DistanceLabels = std::array<QByteArray, DistanceCount>;
+
+// Writes the header texts: score table row 0, end grid row 0 and column 0, summary grid
+// row 0 ("上位" + teamTopCount + "名計", "合計", "平均").
+void BuildTableHeaders(TStringGrid &table,
+                       TStringGrid &endGrid,
+                       TStringGrid &summary,
+                       const DistanceLabels &labels,
+                       int teamTopCount);
+
+// Caption of the per-distance ranking menu item (N20 to N23): "個人" + label + "点数順".
+QByteArray rankingMenuCaption(const QByteArray &label);
+
+// An end score, subtotal or total as it is summed: an empty cell counts as 0, anything
+// else converts strictly (ConversionError).
+int scoreValue(const QByteArray &cell);
+
+} // namespace velquon

@@ -1,0 +1,306 @@
+#include "test_sheet_fixture.h"
+
+using namespace velquon;
+using namespace velquon::test;
+
+TEST(SheetStartUp, GridsAndFieldsAsDesigned)
+{
+    const Sheet sheet{ProgramSettings{}};
+    struct GridCase
+    {
+        const char *name;
+        const TStringGrid &grid;
+        int cols, rows, fixedCols, fixedRows, width, height;
+    };
+    const GridCase grids[] = {
+            {"StrSortGrid1", sheet.StrSortGrid1, 38, 20, 0, 1, 42, 15},
+            {"StringGrid1", sheet.StringGrid1, 8, 5, 1, 1, 36, 28},
+            {"SortGrid4", sheet.SortGrid4, 4, 5, 1, 1, 98, 15},
+            {"SortGrid2", sheet.SortGrid2, 101, 101, 1, 1, 64, 24},
+            {"SortGrid3", sheet.SortGrid3, 20, 101, 1, 1, 64, 24},
+            {"SortGrid5", sheet.SortGrid5, 100, 100, 1, 1, 64, 24},
+            {"SortGrid6", sheet.SortGrid6, 5, 5, 1, 1, 64, 24},
+    };
+    for (const GridCase &g : grids) {
+        EXPECT_EQ(g.grid.colCount(), g.cols) << g.name;
+        EXPECT_EQ(g.grid.rowCount(), g.rows) << g.name;
+        EXPECT_EQ(g.grid.fixedCols(), g.fixedCols) << g.name;
+        EXPECT_EQ(g.grid.fixedRows(), g.fixedRows) << g.name;
+        EXPECT_EQ(g.grid.defaultColWidth(), g.width) << g.name;
+        EXPECT_EQ(g.grid.defaultRowHeight(), g.height) << g.name;
+    }
+    for (int col = 0; col < TableCol::Count; ++col)
+        EXPECT_EQ(sheet.StrSortGrid1.colWidth(col), col <= 2 ? 66 : 42) << col;
+    EXPECT_TRUE(sheet.StrSortGrid1.rowSelect());
+    EXPECT_FALSE(sheet.StrSortGrid1.ClickSorting);
+    EXPECT_FALSE(sheet.SortGrid4.ClickSorting);
+    EXPECT_EQ(sheet.StrSortGrid1.row(), 1);
+    EXPECT_EQ(sheet.StringGrid1.col(), 1);
+    EXPECT_EQ(sheet.StringGrid1.row(), 1);
+
+    struct FieldCase
+    {
+        const char *name;
+        const NumberField &field;
+        int min, max;
+        const char *text;
+    };
+    const FieldCase fields[] = {
+            {"SpinEdit1", sheet.SpinEdit1, 0, 144, "144"},
+            {"SpinEdit2", sheet.SpinEdit2, 0, 144, "0"},
+            {"SpinEdit3", sheet.SpinEdit3, 0, 144, "0"},
+            {"SpinEdit4", sheet.SpinEdit4, 1, 999, "20"},
+    };
+    for (const FieldCase &f : fields) {
+        EXPECT_EQ(f.field.minValue(), f.min) << f.name;
+        EXPECT_EQ(f.field.maxValue(), f.max) << f.name;
+        EXPECT_EQ(f.field.text(), QByteArray(f.text)) << f.name;
+    }
+    EXPECT_TRUE(sheet.Edit4.readOnly());
+    EXPECT_FALSE(sheet.Edit1.readOnly());
+}
+
+TEST(SheetStartUp, StateFromTheSettings)
+{
+    ProgramSettings settings;
+    settings.DistanceLabel = {"90", "70", "50", "30"};
+    settings.TeamTopCount = 4;
+    settings.DefaultHits = 72;
+    Sheet sheet(settings, "/home/a/.local/share/applications");
+
+    EXPECT_EQ(sheet.Label9(), QStringLiteral("選択位置　:　1"));
+    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon"));
+    EXPECT_TRUE(sheet.SheetFileName.isEmpty());
+    EXPECT_TRUE(sheet.ListSavePath.isEmpty());
+    EXPECT_EQ(sheet.ProgramsDir, QStringLiteral("/home/a/.local/share/applications"));
+    EXPECT_FALSE(sheet.LoadingRecord());
+    EXPECT_FALSE(sheet.AdvancePending());
+    EXPECT_EQ(sheet.StrSortGrid1.cell(4, 0), sj("90計"));
+    EXPECT_EQ(sheet.StringGrid1.cell(0, 4), QByteArray("30"));
+    EXPECT_EQ(sheet.SortGrid4.cell(1, 0), sj("上位4名計"));
+    EXPECT_EQ(sheet.RankingMenuCaptions[0], sj("個人90点数順"));
+    EXPECT_EQ(sheet.RankingMenuCaptions[3], sj("個人30点数順"));
+}
+
+TEST(SheetStartUp, FirstDrawingStoresTheInitialPanelIntoRowOne)
+{
+    ProgramSettings settings;
+    settings.DefaultHits = 72; // the Hits field keeps its designed 144
+    Sheet sheet(settings);
+    ASSERT_TRUE(sheet.endGridDirty());
+    sheet.endGridDrawn();
+
+    for (int col = 0; col < TableCol::Count; ++col) {
+        const char *expected = col == TableCol::Hits                          ? "144"
+                               : col == TableCol::Tens || col == TableCol::Xs ? "0"
+                                                                              : "";
+        EXPECT_EQ(sheet.StrSortGrid1.cell(col, 1), QByteArray(expected)) << col;
+    }
+    EXPECT_EQ(sheet.StrSortGrid1.cell(TableCol::Hits, 2), QByteArray());
+}
+
+class SheetSelection : public SheetFixture
+{
+};
+
+TEST_F(SheetSelection, LoadsTheRowAndFillsEmptyCountsWithDefaults)
+{
+    sheet.Settings.DefaultHits = 72;
+    auto &table = sheet.StrSortGrid1;
+    const QList<QByteArray> row5{"17", sj("山田"), sj("弓道部"), "98", "50", "48", "0", "0"};
+    table.setRowTexts(5, row5);
+    table.setCell(TableCol::end(1, 1), 5, "50");
+    table.setCell(TableCol::end(2, 6), 5, "48");
+    table.setCell(TableCol::Remark1, 5, "1");
+    table.setCell(TableCol::Remark3, 5, sj("備考"));
+    setCursor(4, 3);
+
+    QStringList labels;
+    sheet.onLabel9Changed = [&] { labels.append(sheet.Label9()); };
+    select(5);
+
+    EXPECT_EQ(labels, QStringList{QStringLiteral("選択位置　:　5")});
+    EXPECT_EQ(cell(TableCol::Hits, 5), QByteArray("72"));
+    EXPECT_EQ(cell(TableCol::Tens, 5), QByteArray("0"));
+    EXPECT_EQ(cell(TableCol::Xs, 5), QByteArray("0"));
+    EXPECT_EQ(sheet.SpinEdit1.text(), QByteArray("72"));
+    EXPECT_EQ(sheet.SpinEdit2.text(), QByteArray("0"));
+    EXPECT_EQ(sheet.Edit2.text(), QByteArray("17"));
+    EXPECT_EQ(sheet.Edit1.text(), sj("山田"));
+    EXPECT_EQ(sheet.Edit3.text(), sj("弓道部"));
+    EXPECT_EQ(sheet.Edit4.text(), QByteArray("98"));
+    EXPECT_EQ(sheet.Edit5.text(), QByteArray("1"));
+    EXPECT_EQ(sheet.Edit6.text(), QByteArray());
+    EXPECT_EQ(sheet.Edit7.text(), sj("備考"));
+    EXPECT_EQ(end(1, 1), QByteArray("50"));
+    EXPECT_EQ(end(6, 2), QByteArray("48"));
+    EXPECT_EQ(end(2, 1), QByteArray());
+    const char *subtotals[] = {"50", "48", "0", "0"};
+    for (int d = 1; d <= 4; ++d)
+        EXPECT_EQ(end(EndGrid::SubtotalCol, d), QByteArray(subtotals[d - 1])) << d;
+    // The cursor keeps its place, and the drawing after the load leaves the row as it was.
+    EXPECT_EQ(sheet.StringGrid1.col(), 4);
+    EXPECT_EQ(sheet.StringGrid1.row(), 3);
+    EXPECT_EQ(table.rowTexts(5).mid(0, 8), row5);
+    EXPECT_FALSE(sheet.LoadingRecord());
+}
+
+TEST_F(SheetSelection, OutOfBoundsCountIsShownClampedAndStoredAtTheNextDrawing)
+{
+    sheet.StrSortGrid1.setCell(TableCol::Hits, 3, "200");
+    sheet.StrSortGrid1.setCell(TableCol::Tens, 3, "-4");
+    sheet.StrSortGrid1.setRow(3);
+    EXPECT_EQ(sheet.SpinEdit1.text(), QByteArray("144"));
+    EXPECT_EQ(sheet.SpinEdit2.text(), QByteArray("0"));
+    EXPECT_EQ(cell(TableCol::Hits, 3), QByteArray("200"));
+    settle();
+    EXPECT_EQ(cell(TableCol::Hits, 3), QByteArray("144"));
+    EXPECT_EQ(cell(TableCol::Tens, 3), QByteArray("0"));
+}
+
+TEST_F(SheetSelection, NonNumberCountStopsTheLoadAndKeepsLoadingRecordSet)
+{
+    sheet.Settings.InputAssistMode = 0;
+    for (int col : {TableCol::Hits, TableCol::Tens, TableCol::Xs}) {
+        SCOPED_TRACE(col);
+        select(2);
+        setCursor(1, 1);
+        sheet.StrSortGrid1.setCell(col, 4, "x1");
+        try {
+            sheet.StrSortGrid1.setRow(4);
+            FAIL() << "no conversion error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'x1' は整数ではありません"));
+        }
+        EXPECT_EQ(archerRow(), 2);
+        EXPECT_EQ(sheet.Label9(), QStringLiteral("選択位置　:　4"));
+        EXPECT_TRUE(sheet.LoadingRecord());
+
+        // Nothing reaches the table in the meantime: neither fields nor the drawing.
+        sheet.Edit1.setText("typed");
+        sheet.SpinEdit2.setText("9");
+        press(30);
+        EXPECT_EQ(cell(TableCol::Name, 2), QByteArray());
+        EXPECT_EQ(cell(TableCol::Tens, 2), QByteArray("0"));
+        EXPECT_EQ(cell(TableCol::end(1, 1), 2), QByteArray());
+
+        // A later load that succeeds clears the flag, and fields write again.
+        select(3);
+        EXPECT_FALSE(sheet.LoadingRecord());
+        sheet.Edit1.setText("typed");
+        EXPECT_EQ(cell(TableCol::Name, 3), QByteArray("typed"));
+        sheet.StrSortGrid1.setCell(col, 4, "0");
+    }
+}
+
+TEST_F(SheetSelection, TextFieldsWriteTheirColumnAndACommaEmptiesFieldAndCell)
+{
+    select(6);
+    struct FieldCase
+    {
+        TextField &field;
+        int col;
+    };
+    const FieldCase fields[] = {
+            {sheet.Edit2, TableCol::Bib},
+            {sheet.Edit1, TableCol::Name},
+            {sheet.Edit3, TableCol::Affiliation},
+            {sheet.Edit5, TableCol::Remark1},
+            {sheet.Edit6, TableCol::Remark2},
+            {sheet.Edit7, TableCol::Remark3},
+    };
+    struct TextCase
+    {
+        QByteArray typed;
+        QByteArray stored;
+    };
+    const TextCase texts[] = {
+            {sj("山田　太郎"), sj("山田　太郎")},
+            {sj("山田，太郎"), sj("山田，太郎")}, // a full-width comma is accepted
+            {"a,b", ""},
+            {",", ""},
+            {sj("部,"), ""},
+            {QByteArray("\x81,x"), QByteArray("\x81,x")}, // the second byte of a character
+    };
+    for (const FieldCase &f : fields) {
+        for (const TextCase &t : texts) {
+            f.field.setText("before");
+            ASSERT_EQ(cell(f.col, 6), QByteArray("before"));
+            f.field.setText(t.typed);
+            EXPECT_EQ(f.field.text(), t.stored) << f.col << " " << t.typed.toHex().constData();
+            EXPECT_EQ(cell(f.col, 6), t.stored) << f.col << " " << t.typed.toHex().constData();
+        }
+    }
+}
+
+TEST_F(SheetSelection, NumberFieldsWriteTheirValue)
+{
+    select(6);
+    struct FieldCase
+    {
+        NumberField &field;
+        int col;
+    };
+    const FieldCase fields[] = {
+            {sheet.SpinEdit1, TableCol::Hits},
+            {sheet.SpinEdit2, TableCol::Tens},
+            {sheet.SpinEdit3, TableCol::Xs},
+    };
+    for (const FieldCase &f : fields) {
+        f.field.setText("12");
+        EXPECT_EQ(cell(f.col, 6), QByteArray("12")) << f.col;
+        f.field.setText(""); // cleared by hand: the value of a non-number is the lower bound
+        EXPECT_EQ(cell(f.col, 6), QByteArray("0")) << f.col;
+        f.field.setText("200"); // typed: written as typed until the field is left
+        EXPECT_EQ(cell(f.col, 6), QByteArray("200")) << f.col;
+        f.field.leave();
+        EXPECT_EQ(cell(f.col, 6), QByteArray("144")) << f.col;
+    }
+}
+
+TEST_F(SheetSelection, ArrowButtonsStopAtTheFirstAndLastArcher)
+{
+    sheet.SpeedButton62Click();
+    EXPECT_EQ(archerRow(), 1);
+    sheet.StrSortGrid1.setCell(TableCol::Name, 2, "next");
+    sheet.SpeedButton63Click();
+    EXPECT_EQ(archerRow(), 2);
+    EXPECT_EQ(sheet.Edit1.text(), QByteArray("next"));
+    sheet.SpeedButton62Click();
+    EXPECT_EQ(archerRow(), 1);
+
+    select(19);
+    sheet.SpeedButton63Click();
+    EXPECT_EQ(archerRow(), 19);
+}
+
+TEST_F(SheetSelection, ArcherCountSetsTheRowCountAndHiddenRowsComeBack)
+{
+    for (int row = 1; row <= 20; ++row)
+        sheet.StrSortGrid1.setCell(TableCol::Name, row, "archer " + QByteArray::number(row));
+    select(15);
+
+    sheet.SpinEdit4.setValue(10);
+    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 11);
+    EXPECT_EQ(archerRow(), 10);
+    EXPECT_EQ(sheet.Edit1.text(), QByteArray("archer 10"));
+    settle();
+
+    sheet.SpinEdit4.setValue(20);
+    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 21);
+    for (int row = 11; row <= 20; ++row)
+        EXPECT_EQ(cell(TableCol::Name, row), "archer " + QByteArray::number(row));
+
+    // Typed values are held within the field's bounds until it is left.
+    struct TypedCase
+    {
+        const char *typed;
+        int rows;
+    };
+    const TypedCase typed[] = {{"5", 6}, {"0", 2}, {"", 2}, {"5000", 1000}, {"999", 1000}};
+    for (const TypedCase &t : typed) {
+        sheet.SpinEdit4.setText(t.typed);
+        EXPECT_EQ(sheet.StrSortGrid1.rowCount(), t.rows) << t.typed;
+        EXPECT_EQ(sheet.StrSortGrid1.fixedRows(), 1) << t.typed;
+    }
+}

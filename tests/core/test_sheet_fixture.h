@@ -1,0 +1,47 @@
+#pragma once
+
+#include "sheet/sheet.h"
+#include "text/cp932.h"
+#include "text/failure.h"
+
+#include <gtest/gtest.h>
+
+namespace velquon::test {
+
+inline QByteArray sj(const char *utf8)
+{
+    return cp932(QString::fromUtf8(utf8));
+}
+
+// A sheet driven the way the window drives it: after every input the end grid is drawn
+// for as long as the input (or a move to the next archer) left it dirty.
+class SheetFixture : public ::testing::Test
+{
+protected:
+    SheetFixture() { settle(); }
+
+    void settle()
+    {
+        for (int i = 0; i < 10 && sheet.endGridDirty(); ++i)
+            sheet.endGridDrawn();
+        ASSERT_FALSE(sheet.endGridDirty());
+    }
+    void select(int row)
+    {
+        sheet.StrSortGrid1.setRow(row);
+        settle();
+    }
+    void press(int value)
+    {
+        sheet.enterScore(value);
+        settle();
+    }
+    QByteArray cell(int col, int row) const { return sheet.StrSortGrid1.cell(col, row); }
+    QByteArray end(int col, int row) const { return sheet.StringGrid1.cell(col, row); }
+    void setCursor(int col, int row) { sheet.StringGrid1.setCurrentCell(col, row); }
+    int archerRow() const { return sheet.StrSortGrid1.row(); }
+
+    Sheet sheet{ProgramSettings{}};
+};
+
+} // namespace velquon::test
