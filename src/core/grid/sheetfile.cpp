@@ -71,7 +71,7 @@ QList<QByteArray> SplitLines(const QByteArray &content)
     return lines;
 }
 
-void TSortGrid::LoadFromFile(const QString &fileName, char separator)
+QByteArray ReadSheetFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
@@ -79,7 +79,12 @@ void TSortGrid::LoadFromFile(const QString &fileName, char separator)
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw Failure(QStringLiteral("ファイル %1 は開けません").arg(fileName));
-    file.close();
+    return content;
+}
+
+void TSortGrid::LoadFromFile(const QString &fileName, char separator)
+{
+    const QByteArray content = ReadSheetFile(fileName);
 
     int lineCount = 0;
     forEachLine(content, [&](const char *, const char *) { ++lineCount; });

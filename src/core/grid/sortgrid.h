@@ -103,6 +103,9 @@ private:
 
 // Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
 QList<QByteArray> SplitLine(const QByteArray &line, char separator);
+// Reads a sheet file whole, as LoadFromFile does; Failure("ファイル %s は開けません") when
+// it cannot be read.
+QByteArray ReadSheetFile(const QString &fileName);
 // Cuts file content into lines: NUL ends the content; CR LF, CR or LF end a line.
 QList<QByteArray> SplitLines(const QByteArray &content);
 

@@ -1,0 +1,35 @@
+#include "sheetloader.h"
+
+#include "grid/sortgrid.h"
+#include "text/failure.h"
+
+namespace velquon {
+
+namespace {
+
+// Columns of the score table (TableCol::Count).
+constexpr int ScoreTableColumns = 38;
+
+} // namespace
+
+void loadSheetTable(TSortGrid &table, const QString &fileName)
+{
+    // Counted before the grid reads the file, so a refused file changes nothing.
+    if (SplitLines(ReadSheetFile(fileName)).size() > MaxSheetLines)
+        throw Failure(QStringLiteral("シートの行数が多すぎます（最大1000行）"));
+
+    table.LoadFromFile(fileName, ',');
+
+    if (table.colCount() < ScoreTableColumns)
+        table.setColCount(ScoreTableColumns);
+    if (table.rowCount() < 2) {
+        table.setRowCount(2);
+        // Cells outlive count changes: the added archer row must not show older text.
+        for (int c = 0; c < table.colCount(); ++c)
+            table.setCell(c, 1, {});
+    }
+    if (table.fixedRows() < 1)
+        table.setFixedRows(1);
+}
+
+} // namespace velquon
