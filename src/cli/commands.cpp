@@ -1,6 +1,8 @@
 #include "command.h"
+#include "rank.h"
 #include "resave.h"
 #include "sort.h"
+#include "teams.h"
 
 namespace velquon::cli {
 
@@ -10,6 +12,8 @@ const std::vector<std::unique_ptr<Command>> &commands()
         std::vector<std::unique_ptr<Command>> verbs;
         verbs.push_back(std::make_unique<Resave>());
         verbs.push_back(std::make_unique<Sort>());
+        verbs.push_back(std::make_unique<Rank>());
+        verbs.push_back(std::make_unique<Teams>());
         return verbs;
     }();
     return list;

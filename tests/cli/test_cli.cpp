@@ -1,46 +1,11 @@
-#include "command.h"
+#include "cli_fixture.h"
 
-#include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using namespace velquon;
+using velquon::test::Cli;
 
 namespace {
-
-class Cli : public ::testing::Test
-{
-protected:
-    QString path(const QString &name) const { return dir.filePath(name); }
-
-    static void write(const QString &fileName, const QByteArray &bytes)
-    {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    static QByteArray read(const QString &fileName)
-    {
-        QFile file(fileName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-
-    int run(const QStringList &arguments)
-    {
-        out.clear();
-        err.clear();
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        return cli::run(arguments, outStream, errStream);
-    }
-
-    QTemporaryDir dir;
-    QString out;
-    QString err;
-};
 
 // Header row, then archers with bib, name (code page 932), Total and Hits.
 const QByteArray kSheet = "bib,name,Total,Hits\r\n"

@@ -1,0 +1,211 @@
+#include "rankings.h"
+
+#include "grid/sortgrid.h"
+#include "sheet/sheet.h"
+#include "text/numbers.h"
+
+#include <algorithm>
+
+namespace velquon {
+
+namespace {
+
+// The ranking keys of the score order, least significant first: the last sort decides most.
+constexpr int kScoreKeys[] = {TableCol::Xs, TableCol::Tens, TableCol::Hits, TableCol::Total};
+
+void sortBy(TSortGrid &table, int col, TSortStyle style, TSortDirection direction)
+{
+    TSortOptions options;
+    options.Style = style;
+    options.Direction = direction;
+    table.SortByColumn(col, options);
+}
+
+// An empty score cell of an archer row becomes "0", so that it sorts as a number.
+void fillEmptyWithZero(TSortGrid &table, int archers, std::initializer_list<int> cols)
+{
+    for (int row = 1; row <= archers; ++row) {
+        for (int col : cols) {
+            if (table.cell(col, row).isEmpty())
+                table.setCell(col, row, "0");
+        }
+    }
+}
+
+void scoreOrder(TSortGrid &table, int archers)
+{
+    fillEmptyWithZero(
+            table, archers, {TableCol::Total, TableCol::Xs, TableCol::Tens, TableCol::Hits});
+    for (int col : kScoreKeys)
+        sortBy(table, col, TSortStyle::Numeric, TSortDirection::Descending);
+}
+
+bool isBlankRow(const TSortGrid &table, int row)
+{
+    const QByteArray total = table.cell(TableCol::Total, row);
+    return table.cell(TableCol::Bib, row).isEmpty() && table.cell(TableCol::Name, row).isEmpty()
+           && table.cell(TableCol::Affiliation, row).isEmpty() && (total.isEmpty() || total == "0");
+}
+
+// Selects the row even when it already is the current one, so the selection check (the
+// sheet's panel load) runs for it in any case.
+void selectRowAnew(TSortGrid &table, int row)
+{
+    if (table.row() != row)
+        table.setRow(row);
+    else if (table.onSelectCell)
+        table.onSelectCell(table.col(), row);
+}
+
+// Rank r into remark 1 of row r; an archer tied in all four score keys with the one above
+// shares that archer's rank: 1, 2, 2, 4.
+void writeRanks(TSortGrid &table)
+{
+    const int last = table.rowCount() - 1;
+    for (int row = 1; row <= last; ++row)
+        table.setCell(TableCol::Remark1, row, intToStr(row));
+    for (int row = 1; row < last; ++row) {
+        const bool tied = std::all_of(std::begin(kScoreKeys), std::end(kScoreKeys), [&](int col) {
+            return table.cell(col, row) == table.cell(col, row + 1);
+        });
+        if (tied)
+            table.setCell(TableCol::Remark1, row + 1, table.cell(TableCol::Remark1, row));
+    }
+}
+
+class SheetPanel final : public RankingPanel
+{
+public:
+    explicit SheetPanel(Sheet &sheet)
+        : m_sheet(sheet)
+    {}
+
+    int archerCount() const override { return sheetArcherCount(m_sheet); }
+    void setArcherCount(int archers) override { m_sheet.SpinEdit4.setValue(archers); }
+    void showRankFields(int row) override
+    {
+        const TSortGrid &table = m_sheet.StrSortGrid1;
+        m_sheet.Edit4.setText(table.cell(TableCol::Total, row));
+        m_sheet.Edit5.setText(table.cell(TableCol::Remark1, row));
+        m_sheet.Edit6.setText(table.cell(TableCol::Remark2, row));
+        m_sheet.Edit7.setText(table.cell(TableCol::Remark3, row));
+    }
+
+private:
+    Sheet &m_sheet;
+};
+
+} // namespace
+
+void RemoveBlankRows(TSortGrid &table, RankingPanel *panel)
+{
+    table.setRow(1);
+    if (!(table.rowCount() == 2 && isBlankRow(table, 1))) {
+        int row = 1;
+        while (row < table.rowCount() && table.rowCount() > 2) {
+            if (isBlankRow(table, row))
+                table.DeleteRow(row);
+            else
+                ++row;
+        }
+    }
+    selectRowAnew(table, 1);
+    if (panel)
+        panel->setArcherCount(table.rowCount() - 1);
+}
+
+void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel)
+{
+    const int archers = panel ? panel->archerCount() : table.rowCount() - 1;
+    switch (order) {
+    case RankingOrder::Score:
+    case RankingOrder::ScoreWithRanks:
+        scoreOrder(table, archers);
+        break;
+    case RankingOrder::Affiliation:
+        scoreOrder(table, archers);
+        sortBy(table, TableCol::Affiliation, TSortStyle::Alphabetic, TSortDirection::Descending);
+        break;
+    case RankingOrder::Bib:
+        sortBy(table, TableCol::Bib, TSortStyle::Alphabetic, TSortDirection::Ascending);
+        break;
+    case RankingOrder::Name:
+        sortBy(table, TableCol::Name, TSortStyle::Alphabetic, TSortDirection::Ascending);
+        break;
+    case RankingOrder::DistanceA:
+    case RankingOrder::DistanceB:
+    case RankingOrder::DistanceC:
+    case RankingOrder::DistanceD: {
+        const int distance = 1 + int(order) - int(RankingOrder::DistanceA);
+        const int col = TableCol::subtotal(distance);
+        fillEmptyWithZero(table, archers, {col});
+        sortBy(table, col, TSortStyle::Numeric, TSortDirection::Descending);
+        break;
+    }
+    }
+    RemoveBlankRows(table, panel);
+    if (order == RankingOrder::ScoreWithRanks) {
+        writeRanks(table);
+        if (panel)
+            panel->showRankFields(table.row());
+    }
+}
+
+int sheetArcherCount(const Sheet &sheet)
+{
+    const NumberField &field = sheet.SpinEdit4;
+    return std::clamp(field.value(), field.minValue(), field.maxValue());
+}
+
+void rank(Sheet &sheet, RankingOrder order)
+{
+    SheetPanel panel(sheet);
+    rankTable(sheet.StrSortGrid1, order, &panel);
+}
+
+void SpeedButton64Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::Score);
+}
+
+void N112Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::ScoreWithRanks);
+}
+
+void N6Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::Affiliation);
+}
+
+void N7Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::Bib);
+}
+
+void N8Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::Name);
+}
+
+void N20Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::DistanceA);
+}
+
+void N21Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::DistanceB);
+}
+
+void N22Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::DistanceC);
+}
+
+void N23Click(Sheet &sheet)
+{
+    rank(sheet, RankingOrder::DistanceD);
+}
+
+} // namespace velquon

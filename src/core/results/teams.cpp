@@ -1,0 +1,182 @@
+#include "teams.h"
+
+#include "grid/sortgrid.h"
+#include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "sheet/sheet.h"
+#include "text/numbers.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace velquon {
+
+namespace {
+
+// The member table holds 100 places per team; place 100 is never taken.
+constexpr int kMemberPlaces = 100;
+constexpr int kMaxTeams = 99;
+
+QString tooManyTeams()
+{
+    return QStringLiteral("チームが多すぎます");
+}
+
+QString tooManyMembers()
+{
+    return QStringLiteral("チームに人が多すぎます");
+}
+
+TSortOptions numericDescending()
+{
+    TSortOptions options;
+    options.Style = TSortStyle::Numeric;
+    options.Direction = TSortDirection::Descending;
+    return options;
+}
+
+qint64 sumOfCells(const TSortGrid &grid, int row, int firstCol, int lastCol)
+{
+    qint64 sum = 0;
+    for (int col = firstCol; col <= lastCol; ++col)
+        sum += strToInt(grid.cell(col, row));
+    return sum;
+}
+
+int memberCount(const TStringGrid &table, const QByteArray &team)
+{
+    int count = 0;
+    for (int row = 1; row < table.rowCount(); ++row)
+        count += table.cell(TableCol::Affiliation, row) == team;
+    return count;
+}
+
+// Member counts and averages of the summary rows; a row whose team has no archer row any
+// more (left from an earlier run) is cleared.
+void writeAverages(const TStringGrid &table, TSortGrid &summary)
+{
+    for (int row = 1; row < summary.rowCount(); ++row) {
+        const int count = memberCount(table, summary.cell(0, row));
+        if (count == 0) {
+            for (int col = 0; col < 4; ++col)
+                summary.setCell(col, row, {});
+            continue;
+        }
+        const long double sum = summary.cell(2, row).toLongLong();
+        summary.setCell(3, row, formatGeneral(sum / count, 4));
+    }
+}
+
+} // namespace
+
+void CollectTeams(TextList &teams, const TStringGrid &source)
+{
+    teams.clear();
+    teams.setSorted(true);
+    for (int row = 1; row < source.rowCount(); ++row) {
+        const QByteArray affiliation = source.cell(TableCol::Affiliation, row);
+        if (!affiliation.isEmpty())
+            teams.add(affiliation);
+    }
+    teams.setSorted(false);
+
+    const QList<QByteArray> sorted = teams.items();
+    QSet<QByteArray> seen;
+    teams.clear();
+    for (const QByteArray &team : sorted) {
+        if (!seen.contains(team)) {
+            seen.insert(team);
+            teams.add(team);
+        }
+    }
+}
+
+bool placeTeamMembers(const TStringGrid &source,
+                      int archers,
+                      const TextList &teams,
+                      int valueCol,
+                      int places,
+                      TSortGrid &members)
+{
+    for (int t = 1; t <= teams.count(); ++t) {
+        const QByteArray &team = teams.at(t - 1);
+        members.setCell(t, 0, team);
+        // Places fill from the top and a "0" takes none, so the first free place is the one
+        // after the last taken.
+        int freePlace = 1;
+        for (int row = 1; row <= archers; ++row) {
+            if (source.cell(TableCol::Affiliation, row) != team)
+                continue;
+            if (freePlace == places)
+                return false;
+            QByteArray value = source.cell(valueCol, row);
+            if (value.isEmpty())
+                value = "0";
+            members.setCell(t, freePlace, value);
+            if (value != "0")
+                ++freePlace;
+        }
+    }
+    return true;
+}
+
+void sortTeamMembers(TSortGrid &members, int teamCount, int lastRow, TSortGrid &sorted)
+{
+    for (int t = 1; t <= teamCount; ++t) {
+        members.SortByColumn(t, numericDescending());
+        for (int row = 0; row <= lastRow; ++row)
+            sorted.setCell(row, t, members.cell(t, row));
+    }
+}
+
+std::optional<QString>
+teamTotals(const TStringGrid &table, int archers, int topCount, const TeamGrids &grids)
+{
+    TextList &teams = grids.ListBox1;
+    TSortGrid &members = grids.SortGrid2;
+    TSortGrid &sorted = grids.SortGrid3;
+    TSortGrid &summary = grids.SortGrid4;
+    // Columns past the member places are empty and would not convert.
+    topCount = std::clamp(topCount, 0, kMemberPlaces - 1);
+
+    CollectTeams(teams, table);
+    for (int row = 1; row <= kMemberPlaces; ++row) {
+        for (int col = 1; col <= kMemberPlaces; ++col)
+            members.setCell(col, row, "0");
+    }
+    std::optional<QString> refusal;
+    if (teams.count() > kMaxTeams)
+        refusal = tooManyTeams();
+    else if (!placeTeamMembers(table, archers, teams, TableCol::Total, kMemberPlaces, members))
+        refusal = tooManyMembers();
+    if (refusal) {
+        teams.clear();
+        return refusal;
+    }
+
+    const int teamCount = teams.count();
+    sortTeamMembers(members, teamCount, kMemberPlaces, sorted);
+    summary.setRowCount(std::max(teamCount + 1, 2));
+    for (int t = 1; t <= teamCount; ++t) {
+        summary.setCell(0, t, sorted.cell(0, t));
+        summary.setCell(1, t, QByteArray::number(sumOfCells(sorted, t, 1, topCount)));
+        summary.setCell(2, t, QByteArray::number(sumOfCells(sorted, t, 1, kMemberPlaces - 1)));
+    }
+    summary.SortByColumn(1, numericDescending());
+    if (!(summary.rowCount() == 2 && summary.cell(0, 1).isEmpty()))
+        writeAverages(table, summary);
+    teams.clear();
+    return std::nullopt;
+}
+
+void SpeedButton65Click(Sheet &sheet, UserDialogs &dialogs)
+{
+    const TeamGrids grids{sheet.ListBox1, sheet.SortGrid2, sheet.SortGrid3, sheet.SortGrid4};
+    const std::optional<QString> refusal = teamTotals(
+            sheet.StrSortGrid1, sheetArcherCount(sheet), sheet.Settings.TeamTopCount, grids);
+    if (refusal)
+        showMessage(dialogs, QString(), *refusal);
+}
+
+} // namespace velquon
