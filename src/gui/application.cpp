@@ -11,8 +11,16 @@ void setUpApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("velquon"));
     app.setApplicationDisplayName(QStringLiteral("Velquon"));
+    // The window font; IPA P Gothic is the metric-compatible stand-in the set-up installs.
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
+    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"),
+                      QStringLiteral("IPAPGothic"),
+                      QStringLiteral("IPAGothic")});
+    app.setFont(font);
     auto *translator = new QTranslator(&app);
-    if (translator->load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+    if (translator->load(QLocale(QLocale::Japanese),
+                         QStringLiteral("qtbase"),
+                         QStringLiteral("_"),
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(translator);
 }

@@ -1,13 +1,37 @@
 #include "application.h"
+#include "tform1.h"
 
-#include <QMainWindow>
+#include "platform/locations.h"
+#include "settings/rudado.h"
+#include "settings/startupsettings.h"
+#include "sheet/sheet.h"
+#include "text/cp932.h"
+
+#include <QMessageBox>
+
+using namespace velquon;
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    velquon::setUpApplication(app);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velquon"));
-    window.show();
+    setUpApplication(app);
+    if (!cp932Available()) {
+        // Without the converter every Japanese text would be corrupted: refuse to start.
+        QMessageBox::critical(
+                nullptr,
+                QStringLiteral("Velquon"),
+                QStringLiteral(
+                        "シフトJIS（コードページ932）の文字変換が使えないため起動できません。"));
+        return 1;
+    }
+
+    const ProgramLocations locations = ProgramLocations::current();
+    makeProgramFolder(locations);
+    RUdaDO IniGT1(locations);
+    IniGT1.setFileName(settingsFileName(locations));
+
+    Sheet sheet(readStartupSettings(IniGT1), programsDir(locations));
+    TForm1 form(sheet, programFolder(locations));
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "grid/stringgrid.h"
+
+#include <QAbstractTableModel>
+
+namespace velquon {
+
+// Shows a core grid in a QTableView: the fixed row becomes the horizontal header and a
+// fixed column the vertical header. Writes are collected and reported once per event
+// loop pass, so a command that rewrites thousands of cells repaints the view once.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit GridModel(TStringGrid &grid, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    int gridRow(int modelRow) const { return modelRow + m_fixedRows; }
+    int modelRow(int gridRow) const { return gridRow - m_fixedRows; }
+    int gridCol(int modelCol) const { return modelCol + m_fixedCols; }
+
+    // Called by the grid's notifications (the owner forwards them).
+    void cellWritten(int col, int row);
+    void layoutChanged();
+    // Reports what was collected since the last flush; runs queued on its own.
+    void flush();
+
+signals:
+    void refreshed();
+
+private:
+    void scheduleFlush();
+
+    TStringGrid &m_grid;
+    int m_fixedRows;
+    int m_fixedCols;
+    int m_rows;
+    int m_cols;
+    bool m_flushQueued = false;
+    bool m_layoutDirty = false;
+    int m_top = -1, m_bottom = -1, m_left = -1, m_right = -1;
+};
+
+} // namespace velquon

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QSpinBox;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace velquon {
+
+class EndGridWidget;
+class GridModel;
+class NumberField;
+class QtUserDialogs;
+class Sheet;
+class TextField;
+class TStringGrid;
+class UserDialogs;
+
+// The score sheet window: shows the sheet document and forwards the operator's input to
+// the core's commands. Failures are shown in the error box and the program goes on.
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // sheetFolder: the program's folder, listed in the file list pane.
+    TForm1(Sheet &sheet, const QString &sheetFolder, QWidget *parent = nullptr);
+    ~TForm1() override;
+
+    QAction *action(const char *name) const;
+    UserDialogs &dialogs();
+    // Tests replace the desktop's dialogs with a scripted double.
+    void setDialogs(UserDialogs *dialogs);
+    void ApplyScreenMode(int mode);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createMenu();
+    void createTable();
+    void createPanel();
+    void createFileList(const QString &folder);
+    void connectCommands();
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    QLabel *addLabel(QWidget *parent, const QString &text, int x, int y);
+    QLineEdit *
+    addTextField(TextField &field, const char *name, int x, int width, const QString &tip);
+    QSpinBox *addNumberField(NumberField &field,
+                             const char *name,
+                             QWidget *parent,
+                             QRect geometry,
+                             const QString &tip);
+    QToolButton *addButton(const char *name, const QString &caption, QRect geometry);
+    void applyColumnWidths(QTableView *view, const TStringGrid &grid);
+
+    void runCommand(const std::function<void()> &command);
+    void onMenu(const char *name, const std::function<void()> &command);
+    void refreshFromSheet();
+    void showCurrentRow();
+    void enterScore(int value);
+    void scheduleEndGridDrawing();
+    void reportPaintFailure(const QString &message);
+
+    Sheet &m_sheet;
+    std::unique_ptr<QtUserDialogs> m_qtDialogs;
+    UserDialogs *m_dialogs = nullptr;
+    QWidget *m_central = nullptr;
+    QTableView *StrSortGrid1 = nullptr;
+    GridModel *m_tableModel = nullptr;
+    QWidget *Panel1 = nullptr;
+    QTableView *SortGrid4 = nullptr;
+    GridModel *m_summaryModel = nullptr;
+    QLabel *Label9 = nullptr;
+    QSpinBox *SpinEdit4 = nullptr;
+    std::array<QLineEdit *, 8> m_edits{}; // Edit1..Edit7 at their numbers
+    std::array<QSpinBox *, 4> m_spins{};  // SpinEdit1..SpinEdit3 at their numbers
+    QToolButton *SpeedButton62 = nullptr;
+    QToolButton *SpeedButton63 = nullptr;
+    std::array<QToolButton *, 61> m_scoreButtons{};
+    EndGridWidget *StringGrid1 = nullptr;
+    QLabel *m_fileListLabel = nullptr;
+    QListWidget *fileListBox1 = nullptr;
+    QTimer *Timer2 = nullptr;
+    bool m_followingCore = false;
+    bool m_drawQueued = false;
+    bool m_paintFailureShown = false;
+};
+
+} // namespace velquon

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+namespace velquon::texts {
+
+// The main window's own texts, in one place.
+inline const QString kTitle = QStringLiteral("Velquon");
+inline const QString kFileListLabel = QStringLiteral("ファイル一覧");
+inline const QString kArcherCountLabel = QStringLiteral("人数設定");
+inline const QString kFieldLabels[] = {
+        QStringLiteral("ゼッケン"),
+        QStringLiteral("氏　名"),
+        QStringLiteral("所　属"),
+        QStringLiteral("Hits"),
+        QStringLiteral("１０"),
+        QStringLiteral("Ｘ"),
+        QStringLiteral("Ｔｏｔａｌ"),
+        QStringLiteral("備考-1"),
+        QStringLiteral("備考-2"),
+        QStringLiteral("備考-3"),
+};
+inline const QString kHitsTip = QStringLiteral(
+        "ヒット数です、ショートハーフ等射つ本数が７２本の時は設定で変えてください");
+inline const QString kTensTip = QStringLiteral("１０金数です");
+inline const QString kXsTip = QStringLiteral("Ｘ数です");
+inline const QString kTotalTip = QStringLiteral("グランドトータルです");
+inline const QString kRemark1Tip
+        = QStringLiteral("備考となっていますがHTML表示では順位が入る事が念頭になっています");
+inline const QString kRemark2Tip
+        = QStringLiteral("備考となっていますがHTML表示では年齢、学年が入る事が念頭になっています");
+inline const QString kRemark3Tip = QStringLiteral("自由にお使いください");
+inline const QString kUp = QStringLiteral("↑");
+inline const QString kDown = QStringLiteral("↓");
+inline const QString kNotCp932
+        = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
+
+} // namespace velquon::texts

@@ -1,0 +1,208 @@
+#include "tform1.h"
+
+#include "../core/scripteddialogs.h"
+
+#include "platform/locations.h"
+#include "settings/rudado.h"
+#include "settings/startupsettings.h"
+#include "sheet/sheet.h"
+#include "text/cp932.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace velquon;
+
+namespace {
+
+// A window started the way the program starts, on a settings file with the given lines.
+struct Started
+{
+    QTemporaryDir home;
+    std::unique_ptr<Sheet> sheet;
+    std::unique_ptr<TForm1> form;
+
+    explicit Started(const QByteArray &settingsLines)
+    {
+        ProgramLocations locations;
+        locations.programFile = home.filePath(QStringLiteral("bin/velquon"));
+        locations.documentsDir = home.filePath(QStringLiteral("Documents"));
+        locations.configDir = home.filePath(QStringLiteral("config"));
+        locations.applicationsDir = home.filePath(QStringLiteral("applications"));
+        makeProgramFolder(locations);
+        QDir().mkpath(configFolder(locations));
+        QFile ini(settingsFileName(locations));
+        if (!settingsLines.isEmpty()) {
+            ini.open(QIODevice::WriteOnly);
+            ini.write("[SETTEI0]\r\n" + settingsLines);
+            ini.close();
+        }
+        RUdaDO settings(locations);
+        settings.setFileName(settingsFileName(locations));
+        sheet = std::make_unique<Sheet>(readStartupSettings(settings), programsDir(locations));
+        form = std::make_unique<TForm1>(*sheet, programFolder(locations));
+    }
+
+    template<typename T>
+    T *child(const char *name) const
+    {
+        return form->findChild<T *>(QString::fromLatin1(name));
+    }
+};
+
+// Types text the way an input method commits it: one key event carrying the characters.
+void type(QWidget *field, const QString &text)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
+
+} // namespace
+
+class TestTForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void screenModes_data()
+    {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QSize>("table");
+        QTest::addColumn<int>("panelTop");
+        QTest::addColumn<bool>("fileList");
+        QTest::newRow("no file") << QByteArray() << QSize(569, 153) << 152 << false;
+        QTest::newRow("640 x 480") << QByteArray("RADIO1=0\r\n") << QSize(569, 153) << 152 << false;
+        QTest::newRow("800 x 600") << QByteArray("RADIO1=1\r\n") << QSize(689, 257) << 256 << true;
+        QTest::newRow("1024 x 768") << QByteArray("RADIO1=2\r\n") << QSize(689, 425) << 424 << true;
+        QTest::newRow("designed layout")
+                << QByteArray("RADIO1=5\r\n") << QSize(569, 153) << 152 << true;
+        QTest::newRow("garbage") << QByteArray("\x01\xff=\x80\r\nRADIO1=x\r\n") << QSize(569, 153)
+                                 << 152 << false;
+    }
+
+    void screenModes()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(QSize, table);
+        QFETCH(int, panelTop);
+        QFETCH(bool, fileList);
+        Started started(settings);
+        started.form->show();
+        QCOMPARE(started.child<QTableView>("StrSortGrid1")->size(), table);
+        QCOMPARE(started.child<QWidget>("Panel1")->pos(), QPoint(-8, panelTop));
+        QCOMPARE(started.child<QListWidget>("fileListBox1")->isVisible(), fileList);
+        QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon"));
+    }
+
+    void headersAndMenuFromSettings()
+    {
+        Started started("f2=4\r\na=90\r\nb=70\r\nc=50\r\nd=30\r\n");
+        auto *summary = started.child<QTableView>("SortGrid4");
+        QCOMPARE(summary->model()->headerData(0, Qt::Horizontal).toString(),
+                 QStringLiteral("上位4名計"));
+        auto *table = started.child<QTableView>("StrSortGrid1");
+        QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("90計"));
+        QCOMPARE(table->model()->headerData(34, Qt::Horizontal).toString(), QStringLiteral("30-6"));
+        QCOMPARE(started.form->action("N20")->text(), QStringLiteral("個人90点数順"));
+        QCOMPARE(started.child<QLabel>("Label9")->text(), QStringLiteral("選択位置　:　1"));
+    }
+
+    void menuStructure()
+    {
+        Started started("");
+        QStringList menus;
+        for (QAction *menu : started.form->menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus,
+                 QStringList({QStringLiteral("ファイル"),
+                              QStringLiteral("集計"),
+                              QStringLiteral("グラフ"),
+                              QStringLiteral("設定"),
+                              QStringLiteral("表操作"),
+                              QStringLiteral("その他")}));
+        QStringList file;
+        for (QAction *item : started.form->menuBar()->actions().first()->menu()->actions())
+            file << item->text();
+        QCOMPARE(file,
+                 QStringList({QStringLiteral("新規作成"),
+                              QStringLiteral("点数シートを開く"),
+                              QStringLiteral("点数シートの保存"),
+                              QStringLiteral("HTMLファイルの作成"),
+                              QStringLiteral("印刷"),
+                              QStringLiteral("終了")}));
+        for (const char *name : {"Exit1", "About1"})
+            QVERIFY2(started.form->action(name)->isEnabled(), name);
+    }
+
+    void viewFollowsTheCurrentRowBothWays()
+    {
+        Started started("");
+        started.form->show();
+        auto *view = started.child<QTableView>("StrSortGrid1");
+        Sheet &sheet = *started.sheet;
+        sheet.StrSortGrid1.setCell(1, 5, cp932(QStringLiteral("山田")));
+        // The core moves: the view follows.
+        sheet.StrSortGrid1.setRow(5);
+        QCOMPARE(view->currentIndex().row(), 4);
+        QCOMPARE(started.child<QLabel>("Label9")->text(), QStringLiteral("選択位置　:　5"));
+        // The operator picks a row: it goes through the core's selection and loads the archer.
+        view->setCurrentIndex(view->model()->index(2, 0));
+        QCOMPARE(sheet.StrSortGrid1.row(), 3);
+        QCOMPARE(sheet.Edit1.text(), QByteArray());
+        view->setCurrentIndex(view->model()->index(4, 0));
+        QCOMPARE(sheet.Edit1.text(), cp932(QStringLiteral("山田")));
+        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QStringLiteral("山田"));
+    }
+
+    void scoreButtonsFillTheTable()
+    {
+        Started started("RADIO2=1\r\n");
+        started.form->show();
+        Sheet &sheet = *started.sheet;
+        sheet.StrSortGrid1.setRow(2);
+        type(started.child<QLineEdit>("Edit1"), QStringLiteral("佐藤"));
+        started.child<QToolButton>("SpeedButton51")->click(); // 50 into A-1, cursor to A-2
+        started.child<QToolButton>("SpeedButton41")->click(); // 40 into A-2
+        QTRY_COMPARE(sheet.StrSortGrid1.cell(12, 2), QByteArray("40"));
+        QCOMPARE(sheet.StrSortGrid1.cell(11, 2), QByteArray("50"));
+        QCOMPARE(sheet.StrSortGrid1.cell(4, 2), QByteArray("90"));
+        QCOMPARE(sheet.StrSortGrid1.cell(3, 2), QByteArray("90"));
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 2), cp932(QStringLiteral("佐藤")));
+        QCOMPARE(started.child<QLineEdit>("Edit4")->text(), QStringLiteral("90"));
+        auto *table = started.child<QTableView>("StrSortGrid1");
+        QTRY_COMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("90"));
+    }
+
+    void fieldsRefuseCommasAndCharactersTheSheetCannotHold()
+    {
+        Started started("");
+        started.form->show();
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::Ok);
+        started.form->setDialogs(&dialogs);
+        Sheet &sheet = *started.sheet;
+        auto *name = started.child<QLineEdit>("Edit1");
+        type(name, QStringLiteral("山田,"));
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 1), QByteArray());
+        type(name, QStringLiteral("木"));
+        type(name, QStringLiteral("😀"));
+        QCOMPARE(name->text(), QStringLiteral("木"));
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 1), cp932(QStringLiteral("木")));
+        QCOMPARE(dialogs.asked().size(), 1);
+        QVERIFY(dialogs.allAnswered());
+    }
+};
+
+QTEST_MAIN(TestTForm1)
+#include "test_tform1.moc"
