@@ -6,6 +6,8 @@
 #include "windowtexts.h"
 
 #include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "results/teams.h"
 #include "settings/screenmode.h"
 #include "sheet/sheet.h"
 #include "taboutbox.h"
@@ -448,6 +450,16 @@ void TForm1::onMenu(const char *name, const std::function<void()> &command)
 
 void TForm1::connectCommands()
 {
+    onMenu("N4", [this] { SpeedButton65Click(m_sheet, *m_dialogs); });
+    onMenu("N5", [this] { SpeedButton64Click(m_sheet); });
+    onMenu("N112", [this] { N112Click(m_sheet); });
+    onMenu("N6", [this] { N6Click(m_sheet); });
+    onMenu("N7", [this] { N7Click(m_sheet); });
+    onMenu("N8", [this] { N8Click(m_sheet); });
+    onMenu("N20", [this] { N20Click(m_sheet); });
+    onMenu("N21", [this] { N21Click(m_sheet); });
+    onMenu("N22", [this] { N22Click(m_sheet); });
+    onMenu("N23", [this] { N23Click(m_sheet); });
     action("Exit1")->setEnabled(true);
     connect(action("Exit1"), &QAction::triggered, this, &QWidget::close);
     action("About1")->setEnabled(true);

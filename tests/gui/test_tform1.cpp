@@ -202,6 +202,61 @@ private slots:
         QCOMPARE(dialogs.asked().size(), 1);
         QVERIFY(dialogs.allAnswered());
     }
+
+    void rankingMenuReordersTheTable_data()
+    {
+        QTest::addColumn<QByteArray>("item");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("score") << QByteArray("N5") << QStringLiteral("B,C,A");
+        QTest::newRow("score with ranks") << QByteArray("N112") << QStringLiteral("B,C,A");
+        QTest::newRow("affiliation") << QByteArray("N6") << QStringLiteral("C,B,A");
+        QTest::newRow("bib") << QByteArray("N7") << QStringLiteral("C,A,B");
+        QTest::newRow("name") << QByteArray("N8") << QStringLiteral("A,B,C");
+        QTest::newRow("distance A") << QByteArray("N20") << QStringLiteral("A,B,C");
+    }
+
+    void rankingMenuReordersTheTable()
+    {
+        QFETCH(QByteArray, item);
+        QFETCH(QString, names);
+        Started started("SpinEdit4=3\r\n");
+        Sheet &sheet = *started.sheet;
+        sheet.SpinEdit4.setValue(3);
+        // bib, name, affiliation, total, A subtotal
+        const char *rows[][5] = {{"2", "A", "X", "500", "300"},
+                                 {"3", "B", "X", "600", "200"},
+                                 {"10", "C", "Y", "550", "100"}};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 5; ++c)
+                sheet.StrSortGrid1.setCell(c, r + 1, rows[r][c]);
+        started.form->action(item.constData())->trigger();
+        QStringList order;
+        for (int r = 1; r <= 3; ++r)
+            order << QString::fromLatin1(sheet.StrSortGrid1.cell(1, r));
+        QCOMPARE(order.join(QLatin1Char(',')), names);
+        QCOMPARE(sheet.StrSortGrid1.row(), 1);
+        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), order.first());
+    }
+
+    void teamTotalsShowInTheSummaryGrid()
+    {
+        Started started("f2=1\r\n");
+        Sheet &sheet = *started.sheet;
+        sheet.SpinEdit4.setValue(3);
+        const char *rows[][2] = {{"X", "500"}, {"X", "600"}, {"Y", "550"}};
+        for (int r = 0; r < 3; ++r) {
+            sheet.StrSortGrid1.setCell(2, r + 1, rows[r][0]);
+            sheet.StrSortGrid1.setCell(3, r + 1, rows[r][1]);
+        }
+        started.form->action("N4")->trigger();
+        auto *summary = started.child<QTableView>("SortGrid4");
+        QTRY_COMPARE(summary->model()->rowCount(), 2);
+        QCOMPARE(summary->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("X"));
+        QCOMPARE(summary->model()->index(0, 0).data().toString(), QStringLiteral("600"));
+        QCOMPARE(summary->model()->index(0, 1).data().toString(), QStringLiteral("1100"));
+        QCOMPARE(summary->model()->index(0, 2).data().toString(), QStringLiteral("550"));
+        QCOMPARE(summary->model()->headerData(1, Qt::Vertical).toString(), QStringLiteral("Y"));
+    }
 };
 
 QTEST_MAIN(TestTForm1)
