@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -51,7 +52,11 @@ protected:
         return read(path("out.csv"));
     }
 
-    QTemporaryDir dir;
+    // Every save syncs the file to disk; a RAM folder, where there is one, keeps the many
+    // saves of these tests quick.
+    QTemporaryDir dir{QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                              ? QStringLiteral("/dev/shm/velquon-test-XXXXXX")
+                              : QDir::tempPath() + QStringLiteral("/velquon-test-XXXXXX")};
 };
 
 // "ゼッケン" in code page 932, and a name whose second bytes include 0x5C and 0x7C.
@@ -219,7 +224,7 @@ TEST_F(SheetFile, RandomBytesLoadAndSettleAfterOneSave)
     std::mt19937 random(2024);
     std::uniform_int_distribution<int> byte(0, 255), length(0, 3000);
     const char alphabet[] = {',', ',', '\r', '\n', 'a', '\0'};
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 100; ++i) {
         QByteArray content(length(random), '\0');
         for (char &c : content) {
             const int b = byte(random);

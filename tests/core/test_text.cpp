@@ -8,12 +8,27 @@ using namespace velquon;
 
 TEST(Numbers, StrictIntegerConversion)
 {
-    struct Case { const char *text; bool ok; int value; };
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        int value;
+    };
     const Case cases[] = {
-        {"0", true, 0}, {"144", true, 144}, {"-7", true, -7}, {"+5", true, 5},
-        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
-        {"2147483648", false, 0}, {"", false, 0}, {" 1", false, 0}, {"1 ", false, 0},
-        {"1.0", false, 0}, {"-", false, 0}, {"0x10", false, 0}, {"１", false, 0},
+            {"0", true, 0},
+            {"144", true, 144},
+            {"-7", true, -7},
+            {"+5", true, 5},
+            {"2147483647", true, 2147483647},
+            {"-2147483648", true, -2147483647 - 1},
+            {"2147483648", false, 0},
+            {"", false, 0},
+            {" 1", false, 0},
+            {"1 ", false, 0},
+            {"1.0", false, 0},
+            {"-", false, 0},
+            {"0x10", false, 0},
+            {"１", false, 0},
     };
     for (const Case &c : cases) {
         int value = -99;
@@ -35,23 +50,81 @@ TEST(Numbers, ConversionErrorCarriesTheCellText)
 
 TEST(Numbers, NumberTest)
 {
-    struct Case { const char *text; bool number; };
+    struct Case
+    {
+        const char *text;
+        bool number;
+    };
     const Case cases[] = {
-        {"12", true}, {" 12 ", true}, {"-1.5", true}, {"+.5", true}, {"5.", true},
-        {"1e3", true}, {"1E-3", true}, {"", false}, {"   ", false}, {"1,000", false},
-        {"1.2.3", false}, {"e3", false}, {"1e", false}, {".", false}, {"abc", false},
+            {"12", true},
+            {" 12 ", true},
+            {"-1.5", true},
+            {"+.5", true},
+            {"5.", true},
+            {"1e3", true},
+            {"1E-3", true},
+            {"", false},
+            {"   ", false},
+            {"1,000", false},
+            {"1.2.3", false},
+            {"e3", false},
+            {"1e", false},
+            {".", false},
+            {"abc", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(isNumber(c.text), c.number) << c.text;
 }
 
+TEST(Numbers, ExtendedConversion)
+{
+    struct Case
+    {
+        const char *text;
+        bool ok;
+        long double value;
+    };
+    const Case cases[] = {
+            {"12", true, 12},
+            {" -7 ", true, -7},
+            {"+0", true, 0},
+            {"144", true, 144},
+            {"123456789012345678", true, 123456789012345678.0L},
+            {"1234567890123456789012", true, 1234567890123456789012.0L},
+            {"2.5", true, 2.5L},
+            {"1e2", true, 100},
+            {"-1.5E-1", true, -0.15L},
+            {"", false, 0},
+            {"-", false, 0},
+            {"12a", false, 0},
+            {"1 2", false, 0},
+    };
+    for (const Case &c : cases) {
+        long double value = -99;
+        EXPECT_EQ(toExtended(c.text, &value), c.ok) << c.text;
+        if (c.ok)
+            EXPECT_EQ(value, c.value) << c.text;
+    }
+}
+
 TEST(Numbers, GeneralFormatWithFourDigits)
 {
-    struct Case { long double value; const char *text; };
+    struct Case
+    {
+        long double value;
+        const char *text;
+    };
     const Case cases[] = {
-        {1234.0L / 3, "411.3"}, {500, "500"}, {1001.0L / 4, "250.3"}, {565, "565"},
-        {0, "0"}, {9999, "9999"}, {10000, "1E+04"}, {0.5, "0.5"}, {12.345, "12.35"},
-        {99.995, "100"},
+            {1234.0L / 3, "411.3"},
+            {500, "500"},
+            {1001.0L / 4, "250.3"},
+            {565, "565"},
+            {0, "0"},
+            {9999, "9999"},
+            {10000, "1E+04"},
+            {0.5, "0.5"},
+            {12.345, "12.35"},
+            {99.995, "100"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatGeneral(c.value, 4), QByteArray(c.text)) << double(c.value);

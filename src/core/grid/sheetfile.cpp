@@ -13,38 +13,57 @@ namespace velquon {
 
 namespace {
 
-// Calls line(begin, end) for every line of the content; see SplitLines.
-template<typename LineFn>
-void forEachLine(const QByteArray &content, LineFn line)
+struct Span
 {
+    const char *begin;
+    const char *end;
+};
+
+// The lines of the content: up to the first NUL; CR LF, CR or LF end a line; a line end
+// at the very end does not start another line.
+std::vector<Span> linesOf(const QByteArray &content)
+{
+    std::vector<Span> lines;
     const char *p = content.constData();
     const char *nul = static_cast<const char *>(std::memchr(p, 0, size_t(content.size())));
     const char *end = nul ? nul : p + content.size();
     while (p != end) {
-        const char *q = p;
-        while (q != end && *q != '\r' && *q != '\n')
-            ++q;
-        line(p, q);
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        if (!lf)
+            lf = end;
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(lf - p)));
+        const char *q = cr ? cr : lf;
+        lines.push_back({p, q});
         if (q == end)
             break;
-        if (*q == '\r' && q + 1 != end && q[1] == '\n')
-            ++q;
-        p = q + 1;
+        p = q + (q[0] == '\r' && q + 1 != end && q[1] == '\n' ? 2 : 1);
     }
+    return lines;
 }
 
 // Calls field(begin, end) for every field of the line; n separators give n + 1 fields.
 template<typename FieldFn>
-void forEachField(const char *begin, const char *end, char separator, FieldFn field)
+void forEachField(Span line, char separator, FieldFn field)
 {
-    const char *start = begin;
-    for (const char *p = begin; p != end; ++p) {
+    // Fields are short: a plain loop beats a library search call per field.
+    const char *start = line.begin;
+    for (const char *p = line.begin; p != line.end; ++p) {
         if (*p == separator) {
             field(start, p);
             start = p + 1;
         }
     }
-    field(start, end);
+    field(start, line.end);
+}
+
+// Cells are mostly a few bytes: a plain loop beats a library copy call for those.
+char *copyShort(const char *begin, const char *end, char *out)
+{
+    if (end - begin > 32)
+        return static_cast<char *>(std::memcpy(out, begin, size_t(end - begin))) + (end - begin);
+    while (begin != end)
+        *out++ = *begin++;
+    return out;
 }
 
 QByteArray bytes(const char *begin, const char *end)
@@ -57,8 +76,7 @@ QByteArray bytes(const char *begin, const char *end)
 QList<QByteArray> SplitLine(const QByteArray &line, char separator)
 {
     QList<QByteArray> fields;
-    forEachField(line.constData(),
-                 line.constData() + line.size(),
+    forEachField({line.constData(), line.constData() + line.size()},
                  separator,
                  [&](const char *b, const char *e) { fields.append(bytes(b, e)); });
     return fields;
@@ -67,7 +85,8 @@ QList<QByteArray> SplitLine(const QByteArray &line, char separator)
 QList<QByteArray> SplitLines(const QByteArray &content)
 {
     QList<QByteArray> lines;
-    forEachLine(content, [&](const char *b, const char *e) { lines.append(bytes(b, e)); });
+    for (const Span &line : linesOf(content))
+        lines.append(bytes(line.begin, line.end));
     return lines;
 }
 
@@ -86,25 +105,25 @@ void TSortGrid::LoadFromFile(const QString &fileName, char separator)
 {
     const QByteArray content = ReadSheetFile(fileName);
 
-    int lineCount = 0;
-    forEachLine(content, [&](const char *, const char *) { ++lineCount; });
+    const std::vector<Span> lines = linesOf(content);
 
-    Clear();
-    setRowCount(lineCount);
+    // Clear() empties every cell; the loaded rows are replaced whole below, so only the
+    // rows after them need emptying.
+    clearRows(int(lines.size()));
+    setRowCount(int(lines.size()));
     setColCount(fixedCols() + 1);
 
-    int row = 0;
     int widest = colCount();
-    forEachLine(content, [&](const char *begin, const char *end) {
+    for (int row = 0; row < int(lines.size()); ++row) {
         // The row holds exactly the file's fields: text kept in hidden cells of a row
         // must not show through a shorter line.
-        std::vector<QByteArray> &cells = rowStorage(row++);
+        std::vector<std::string> &cells = rowStorage(row);
         cells.clear();
-        forEachField(begin, end, separator, [&](const char *b, const char *e) {
-            cells.push_back(bytes(b, e));
+        forEachField(lines[row], separator, [&](const char *b, const char *e) {
+            cells.emplace_back(b, e);
         });
         widest = std::max(widest, int(cells.size()));
-    });
+    }
     if (widest > colCount())
         setColCount(widest);
     notifyLayout();
@@ -112,20 +131,30 @@ void TSortGrid::LoadFromFile(const QString &fileName, char separator)
 
 void TSortGrid::SaveToFile(const QString &fileName, char separator)
 {
+    const int cols = colCount();
+    const std::string empty;
+    const auto text = [&](const std::vector<std::string> *cells, int c) -> const std::string & {
+        return cells && c < int(cells->size()) ? (*cells)[c] : empty;
+    };
     qsizetype size = 0;
     for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < colCount(); ++c)
-            size += cell(c, r).size();
+        const std::vector<std::string> *cells = storedRow(r);
+        for (int c = 0; c < cols; ++c)
+            size += qsizetype(text(cells, c).size());
+        size += cols - 1 + 2;
     }
-    QByteArray content;
-    content.reserve(size + qsizetype(rowCount()) * (colCount() + 1));
+    QByteArray content(size, Qt::Uninitialized);
+    char *out = content.data();
     for (int r = 0; r < rowCount(); ++r) {
-        for (int c = 0; c < colCount(); ++c) {
+        const std::vector<std::string> *cells = storedRow(r);
+        for (int c = 0; c < cols; ++c) {
             if (c)
-                content += separator;
-            content += cell(c, r);
+                *out++ = separator;
+            const std::string &t = text(cells, c);
+            out = copyShort(t.data(), t.data() + t.size(), out);
         }
-        content += "\r\n";
+        *out++ = '\r';
+        *out++ = '\n';
     }
 
     // Written beside the old file and renamed over it, so a failed save leaves it untouched.

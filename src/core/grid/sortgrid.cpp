@@ -7,7 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace velquon {
@@ -49,16 +49,17 @@ void foldToUpper(QByteArray &text)
     }
 }
 
+// Byte by byte as unsigned bytes (char_traits<char> compares as unsigned char); a prefix
+// sorts first.
 int compareBytes(const QByteArray &a, const QByteArray &b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    const int r = n ? std::memcmp(a.constData(), b.constData(), size_t(n)) : 0;
-    if (r != 0)
-        return r < 0 ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    const std::string_view x(a.constData(), size_t(a.size()));
+    const std::string_view y(b.constData(), size_t(b.size()));
+    const int r = x.compare(y);
+    return (r > 0) - (r < 0);
 }
 
-bool equalsIgnoringCase(const QByteArray &a, const QByteArray &b)
+bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
 {
     if (a.size() != b.size())
         return false;
@@ -74,59 +75,39 @@ bool equalsIgnoringCase(const QByteArray &a, const QByteArray &b)
     return true;
 }
 
-// One entry of the sort, with its key converted once: the conversion of a text never
-// changes, so converting at every comparison would only cost time.
+// One entry of the sort. A Numeric or DateTime key is converted once and replaced by its
+// rank among the converted keys (-1 when it does not convert): the comparison only needs
+// the order of the values, and a text converts the same way every time.
 struct SortItem
 {
     const TSortedListEntry *entry;
-    long double value;
-    bool converts;
+    int source;
+    int rank;
 };
 
-class KeyComparison
+// The comparison of two entries: the key comparison by style, then the source row for
+// equal keys (never inverted), and the direction applied to unequal keys only.
+template<typename KeyCompare>
+auto withTieBreak(KeyCompare key, bool descending)
 {
-public:
-    explicit KeyComparison(const TSortOptions &options)
-        : m_options(options)
-    {}
-
-    int operator()(const SortItem &a, const SortItem &b) const
-    {
-        int result = 0;
-        switch (m_options.Style) {
-        case TSortStyle::Numeric:
-        case TSortStyle::DateTime:
-            if (a.converts && b.converts)
-                result = a.value < b.value ? -1 : a.value > b.value ? 1 : 0;
-            break;
-        case TSortStyle::Custom:
-            if (m_options.Compare) {
-                const int r = m_options.Compare(a.entry->Text, b.entry->Text);
-                result = (r > 0) - (r < 0);
-            }
-            break;
-        default:
-            result = compareBytes(a.entry->Text, b.entry->Text);
-            break;
-        }
-        if (result == 0) {
-            const int x = a.entry->SourceRow, y = b.entry->SourceRow;
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
-        return m_options.Direction == TSortDirection::Descending ? -result : result;
-    }
-
-private:
-    const TSortOptions &m_options;
-};
+    return [key, descending](const SortItem &a, const SortItem &b) {
+        const int result = key(a, b);
+        if (result == 0)
+            return (a.source > b.source) - (a.source < b.source);
+        return descending ? -result : result;
+    };
+}
 
 // The ordering procedure whose results with non-converting keys other code relies on:
 // Hoare partitioning around the middle entry, left part first. Disjoint ranges are
 // independent, so an explicit stack replaces the recursion (no deep recursion on
 // large files) without changing the result. The bounds checks only matter for a custom
 // comparison that does not give 0 for an entry compared with itself.
-void orderItems(std::vector<SortItem> &items, const KeyComparison &compare)
+template<typename Compare>
+void orderItems(std::vector<SortItem> &items, const Compare &compare)
 {
+    if (items.size() < 2)
+        return;
     std::vector<std::pair<int, int>> ranges{{0, int(items.size()) - 1}};
     while (!ranges.empty()) {
         auto [left, right] = ranges.back();
@@ -153,6 +134,46 @@ void orderItems(std::vector<SortItem> &items, const KeyComparison &compare)
     }
 }
 
+template<typename T>
+void assignRanks(std::vector<SortItem> &items,
+                 const std::vector<T> &values,
+                 const std::vector<char> &converts)
+{
+    std::vector<T> distinct;
+    distinct.reserve(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (converts[i])
+            distinct.push_back(values[i]);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (converts[i])
+            items[i].rank = int(std::lower_bound(distinct.begin(), distinct.end(), values[i])
+                                - distinct.begin());
+    }
+}
+
+void rankKeys(std::vector<SortItem> &items, TSortStyle style)
+{
+    std::vector<long double> values(items.size());
+    std::vector<char> converts(items.size());
+    bool fitDouble = true;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const QByteArray &text = items[i].entry->Text;
+        converts[i] = style == TSortStyle::Numeric ? toExtended(text, &values[i])
+                                                   : toDateTimeValue(text, &values[i]);
+        fitDouble = fitDouble
+                    && static_cast<long double>(static_cast<double>(values[i])) == values[i];
+    }
+    // Values that double holds exactly (whole scores, dates) order the same in double,
+    // which compares much faster than extended precision.
+    if (fitDouble)
+        assignRanks(items, std::vector<double>(values.begin(), values.end()), converts);
+    else
+        assignRanks(items, values, converts);
+}
+
 } // namespace
 
 TSortGrid::TSortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
@@ -176,16 +197,39 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
 
     std::vector<SortItem> items;
     items.reserve(m_sortedList.size());
-    for (const TSortedListEntry &entry : m_sortedList) {
-        SortItem item{&entry, 0, false};
-        if (options.Style == TSortStyle::Numeric)
-            item.converts = toExtended(entry.Text, &item.value);
-        else if (options.Style == TSortStyle::DateTime)
-            item.converts = toDateTimeValue(entry.Text, &item.value);
-        items.push_back(item);
+    for (const TSortedListEntry &entry : m_sortedList)
+        items.push_back({&entry, entry.SourceRow, -1});
+    const bool descending = options.Direction == TSortDirection::Descending;
+    switch (options.Style) {
+    case TSortStyle::Numeric:
+    case TSortStyle::DateTime: {
+        rankKeys(items, options.Style);
+        const auto byRank = [](const SortItem &a, const SortItem &b) {
+            if (a.rank < 0 || b.rank < 0)
+                return 0; // a key that does not convert equals every key
+            return (a.rank > b.rank) - (a.rank < b.rank);
+        };
+        orderItems(items, withTieBreak(byRank, descending));
+        break;
     }
-    if (items.size() >= 2)
-        orderItems(items, KeyComparison(options));
+    case TSortStyle::Custom: {
+        const auto custom = [&options](const SortItem &a, const SortItem &b) {
+            if (!options.Compare)
+                return 0;
+            const int r = options.Compare(a.entry->Text, b.entry->Text);
+            return (r > 0) - (r < 0);
+        };
+        orderItems(items, withTieBreak(custom, descending));
+        break;
+    }
+    default: {
+        const auto bytes = [](const SortItem &a, const SortItem &b) {
+            return compareBytes(a.entry->Text, b.entry->Text);
+        };
+        orderItems(items, withTieBreak(bytes, descending));
+        break;
+    }
+    }
 
     TSortedList ordered;
     ordered.reserve(items.size());
@@ -213,10 +257,10 @@ void TSortGrid::permuteRows(const std::vector<int> &sources)
     const int first = fixedRows();
     const int n = int(sources.size());
     const int cols = colCount();
-    std::vector<std::vector<QByteArray>> heads(n);
-    std::vector<std::vector<QByteArray>> tails(n);
+    std::vector<std::vector<std::string>> heads(n);
+    std::vector<std::vector<std::string>> tails(n);
     for (int i = 0; i < n; ++i) {
-        std::vector<QByteArray> &cells = rowStorage(first + i);
+        std::vector<std::string> &cells = rowStorage(first + i);
         if (int(cells.size()) > cols) {
             tails[i].assign(std::make_move_iterator(cells.begin() + cols),
                             std::make_move_iterator(cells.end()));
@@ -225,7 +269,7 @@ void TSortGrid::permuteRows(const std::vector<int> &sources)
         heads[i] = std::move(cells);
     }
     for (int i = 0; i < n; ++i) {
-        std::vector<QByteArray> &cells = rowStorage(first + i);
+        std::vector<std::string> &cells = rowStorage(first + i);
         cells = std::move(heads[sources[i] - first]);
         if (!tails[i].empty()) {
             cells.resize(cols);
@@ -273,8 +317,13 @@ void TSortGrid::MoveToCell(int col, int row)
 
 void TSortGrid::Clear()
 {
-    for (int r = 0; r < rowCount(); ++r) {
-        std::vector<QByteArray> &cells = rowStorage(r);
+    clearRows(0);
+}
+
+void TSortGrid::clearRows(int fromRow)
+{
+    for (int r = fromRow; r < rowCount(); ++r) {
+        std::vector<std::string> &cells = rowStorage(r);
         const int n = std::min(int(cells.size()), colCount());
         for (int c = 0; c < n; ++c)
             cells[c].clear();
@@ -391,7 +440,7 @@ bool TSortGrid::FindText(const QByteArray &text, int *col, int *row)
 {
     for (int c = 0; c < colCount(); ++c) {
         for (int r = 0; r < rowCount(); ++r) {
-            if (equalsIgnoringCase(cell(c, r), text)) {
+            if (equalsIgnoringCase(cellView(c, r), text)) {
                 *col = c;
                 *row = r;
                 return true;

@@ -93,6 +93,8 @@ private:
     // Row fixedRows() + i receives the cells of row sources[i] (columns below colCount()).
     void permuteRows(const std::vector<int> &sources);
     int textWidth(const QByteArray &text) const;
+    // Clear() from the given row on (cells, modified flag).
+    void clearRows(int fromRow);
 
     TSortedList m_sortedList;
     int m_rememberedCol = 0;

@@ -59,23 +59,29 @@ TStringGrid::~TStringGrid() = default;
 
 QByteArray TStringGrid::cell(int col, int row) const
 {
+    const QByteArrayView text = cellView(col, row);
+    return text.isEmpty() ? QByteArray() : text.toByteArray();
+}
+
+QByteArrayView TStringGrid::cellView(int col, int row) const
+{
     if (row < 0 || col < 0 || row >= int(m_cells.size()))
         return {};
-    const std::vector<QByteArray> &cells = m_cells[row];
-    return col < int(cells.size()) ? cells[col] : QByteArray();
+    const std::vector<std::string> &cells = m_cells[row];
+    return col < int(cells.size()) ? QByteArrayView(cells[col]) : QByteArrayView();
 }
 
 void TStringGrid::setCell(int col, int row, const QByteArray &text)
 {
     if (col < 0 || row < 0)
         throw GridIndexError();
-    std::vector<QByteArray> &cells = rowStorage(row);
+    std::vector<std::string> &cells = rowStorage(row);
     if (col >= int(cells.size())) {
         if (text.isEmpty() && !onCellWritten)
             return;
         cells.resize(col + 1);
     }
-    cells[col] = text;
+    cells[col].assign(text.constData(), size_t(text.size()));
     if (onCellWritten)
         onCellWritten(col, row);
 }
@@ -193,7 +199,7 @@ void TStringGrid::clearColTexts(int col)
 int TStringGrid::indexInCol(int col, const QByteArray &text) const
 {
     for (int r = 0; r < m_rowCount; ++r) {
-        if (cell(col, r) == text)
+        if (cellView(col, r) == text)
             return r;
     }
     return -1;
@@ -220,7 +226,7 @@ void TStringGrid::moveColumn(int from, int to)
         throw GridIndexError();
     if (from == to)
         return;
-    for (std::vector<QByteArray> &cells : m_cells)
+    for (std::vector<std::string> &cells : m_cells)
         moveSparse(cells, from, to);
     moveItem(m_colWidths, from, to);
     const int oldCol = m_col;
@@ -322,7 +328,12 @@ void TStringGrid::notifyLayout()
         onLayoutChanged();
 }
 
-std::vector<QByteArray> &TStringGrid::rowStorage(int row)
+const std::vector<std::string> *TStringGrid::storedRow(int row) const
+{
+    return row >= 0 && row < int(m_cells.size()) ? &m_cells[row] : nullptr;
+}
+
+std::vector<std::string> &TStringGrid::rowStorage(int row)
 {
     if (row >= int(m_cells.size()))
         m_cells.resize(row + 1);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace velquon {
@@ -18,6 +20,8 @@ public:
     virtual ~TStringGrid();
 
     QByteArray cell(int col, int row) const;
+    // The same text without a copy; valid until the grid changes.
+    QByteArrayView cellView(int col, int row) const;
     // Always notifies onCellWritten, even when the text does not change (a write repaints).
     void setCell(int col, int row, const QByteArray &text);
 
@@ -90,13 +94,17 @@ protected:
     bool trySelect(int col, int row);
     void notifyLayout();
     // Raw row storage for bulk operations (sorting, loading); grows as needed.
-    std::vector<QByteArray> &rowStorage(int row);
+    std::vector<std::string> &rowStorage(int row);
+    // The stored cells of a row (possibly fewer than colCount), or null when none are.
+    const std::vector<std::string> *storedRow(int row) const;
 
 private:
     void forceCurrent(int col, int row);
     void checkIndex(int col, int row) const;
 
-    std::vector<std::vector<QByteArray>> m_cells; // [row][col], grows on write
+    // [row][col], grows on write. std::string keeps short texts (numbers, names) inline,
+    // so loading a sheet does not allocate per cell.
+    std::vector<std::vector<std::string>> m_cells;
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;
     int m_colCount;

@@ -55,7 +55,8 @@ char decimalSeparator()
 {
     static const char separator = [] {
         const QString point = QLocale::system().decimalPoint();
-        return point.size() == 1 && point.at(0).unicode() < 0x80 ? char(point.at(0).unicode()) : '.';
+        return point.size() == 1 && point.at(0).unicode() < 0x80 ? char(point.at(0).unicode())
+                                                                 : '.';
     }();
     return separator;
 }
@@ -120,6 +121,26 @@ bool isNumber(const QByteArray &text)
 
 bool toExtended(const QByteArray &text, long double *value)
 {
+    // Whole numbers, the usual content of score cells, convert exactly without strtold.
+    const char *p = text.constData();
+    const char *end = p + text.size();
+    while (p != end && *p == ' ')
+        ++p;
+    while (end != p && end[-1] == ' ')
+        --end;
+    const bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+'))
+        ++p;
+    if (p != end && end - p <= 18) {
+        long long whole = 0;
+        const char *q = p;
+        for (; q != end && *q >= '0' && *q <= '9'; ++q)
+            whole = whole * 10 + (*q - '0');
+        if (q == end) {
+            *value = negative ? -static_cast<long double>(whole) : static_cast<long double>(whole);
+            return true;
+        }
+    }
     QByteArray normalized;
     if (!normalizeNumber(text, &normalized))
         return false;
