@@ -118,11 +118,16 @@ void TSortGrid::LoadFromFile(const QString &fileName, char separator)
         // The row holds exactly the file's fields: text kept in hidden cells of a row
         // must not show through a shorter line.
         std::vector<std::string> &cells = rowStorage(row);
-        cells.clear();
+        size_t count = 0; // existing strings are reused: no construction per cell
         forEachField(lines[row], separator, [&](const char *b, const char *e) {
-            cells.emplace_back(b, e);
+            if (count == cells.size())
+                cells.emplace_back();
+            std::string &cell = cells[count++];
+            cell.resize(size_t(e - b));
+            copyShort(b, e, cell.data());
         });
-        widest = std::max(widest, int(cells.size()));
+        cells.resize(count);
+        widest = std::max(widest, int(count));
     }
     if (widest > colCount())
         setColCount(widest);
