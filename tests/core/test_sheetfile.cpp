@@ -1,3 +1,4 @@
+#include "filehelpers.h"
 #include "grid/sortgrid.h"
 #include "text/failure.h"
 
@@ -24,16 +25,9 @@ protected:
 
     static void write(const QString &fileName, const QByteArray &bytes)
     {
-        QFile file(fileName);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
+        test::writeFile(fileName, bytes);
     }
-
-    static QByteArray read(const QString &fileName)
-    {
-        QFile file(fileName);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    static QByteArray read(const QString &fileName) { return test::readFile(fileName); }
 
     // A score table as the sheet holds it: 38 columns, header row fixed, no fixed column.
     static TSortGrid scoreTable(int rows = 21) { return TSortGrid(38, rows, 0, 1); }

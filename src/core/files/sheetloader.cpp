@@ -1,27 +1,24 @@
 #include "sheetloader.h"
 
 #include "grid/sortgrid.h"
-#include "text/failure.h"
+#include "sheet/layout.h"
 
 namespace velquon {
 
-namespace {
-
-// Columns of the score table (TableCol::Count).
-constexpr int ScoreTableColumns = 38;
-
-} // namespace
+SheetTooLong::SheetTooLong()
+    : Failure(QStringLiteral("シートの行数が多すぎます（最大1000行）"))
+{}
 
 void loadSheetTable(TSortGrid &table, const QString &fileName)
 {
     // Counted before the grid reads the file, so a refused file changes nothing.
     if (SplitLines(ReadSheetFile(fileName)).size() > MaxSheetLines)
-        throw Failure(QStringLiteral("シートの行数が多すぎます（最大1000行）"));
+        throw SheetTooLong();
 
     table.LoadFromFile(fileName, ',');
 
-    if (table.colCount() < ScoreTableColumns)
-        table.setColCount(ScoreTableColumns);
+    if (table.colCount() < TableCol::Count)
+        table.setColCount(TableCol::Count);
     if (table.rowCount() < 2) {
         table.setRowCount(2);
         // Cells outlive count changes: the added archer row must not show older text.

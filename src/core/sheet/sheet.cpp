@@ -1,6 +1,7 @@
 #include "sheet.h"
 
 #include "text/cp932.h"
+#include "text/failure.h"
 #include "text/numbers.h"
 
 #include <algorithm>
@@ -93,7 +94,23 @@ void Sheet::LoadSelectedRecord(int row)
     }
     if (table.cell(TableCol::Hits, row).isEmpty())
         table.setCell(TableCol::Hits, row, intToStr(Settings.DefaultHits));
+    fillPanel(row);
+    m_loadingRecord = false;
+}
 
+void Sheet::refreshPanel(int row)
+{
+    try {
+        fillPanel(row);
+    } catch (const Failure &) {
+        m_loadingRecord = true;
+        throw;
+    }
+}
+
+void Sheet::fillPanel(int row)
+{
+    const TSortGrid &table = StrSortGrid1;
     SpinEdit1.setValue(strToInt(table.cell(TableCol::Hits, row)));
     SpinEdit2.setValue(strToInt(table.cell(TableCol::Tens, row)));
     SpinEdit3.setValue(strToInt(table.cell(TableCol::Xs, row)));
@@ -110,7 +127,6 @@ void Sheet::LoadSelectedRecord(int row)
     Edit5.setText(table.cell(TableCol::Remark1, row));
     Edit6.setText(table.cell(TableCol::Remark2, row));
     Edit7.setText(table.cell(TableCol::Remark3, row));
-    m_loadingRecord = false;
 }
 
 void Sheet::StoreSelectedRecord()

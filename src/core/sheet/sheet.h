@@ -73,6 +73,13 @@ public:
     // first. A Hits, 10s or Xs cell that is not a whole number raises ConversionError and
     // leaves LoadingRecord set, so nothing is written back until a later load succeeds.
     void LoadSelectedRecord(int row);
+    // The panel refresh after a sheet is loaded: the panel filled from the row as the row
+    // selection fills it, but without defaults, position label or LoadingRecord, so every
+    // field whose text changes writes it back. A Hits, 10s or Xs cell that is not a whole
+    // number raises ConversionError with the fields before it refreshed; LoadingRecord is
+    // then left set, as after a failed selection, so the fields still holding the earlier
+    // archer are never stored into this row.
+    void refreshPanel(int row);
     // Copies the panel into the current row: Hits, 10s, Xs, bib, name, affiliation, the
     // ends, the subtotals and the total (the remarks write themselves).
     void StoreSelectedRecord();
@@ -104,6 +111,7 @@ public:
 
 private:
     bool StrSortGrid1SelectCell(int row);
+    void fillPanel(int row);
     void textFieldChanged(TextField &field, int col);
     void numberFieldChanged(const NumberField &field, int col);
     void SpinEdit4Change();

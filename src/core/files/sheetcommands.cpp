@@ -1,0 +1,197 @@
+#include "sheetcommands.h"
+
+#include "files/sheetloader.h"
+#include "platform/userdialogs.h"
+#include "sheet/sheet.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace velquon {
+
+namespace {
+
+const char16_t kSaveQuestion[] = u"現在編集中のシートを保存しますか";
+const char16_t kCaptionPrefix[] = u"Velquon - ";
+constexpr char kSeparator = ',';
+constexpr int kNameColumnWidth = 66;
+
+QString saveQuestion()
+{
+    return QString::fromUtf16(kSaveQuestion);
+}
+
+// The file name of a path: the text after its last "/", "\" or ":".
+QString fileNamePart(const QString &path)
+{
+    qsizetype i = path.size();
+    while (i > 0 && path[i - 1] != u'/' && path[i - 1] != u'\\' && path[i - 1] != u':')
+        --i;
+    return path.mid(i);
+}
+
+// A file name's extension from its last ".", the dot included; empty without a dot.
+QString extension(const QString &path)
+{
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+// After a sheet is loaded: the archer count, the panel from the current row, the widths
+// the load reset. A Hits/10s/Xs cell that is not a number ends the command here.
+void showLoadedSheet(Sheet &sheet)
+{
+    TSortGrid &table = sheet.StrSortGrid1;
+    sheet.SpinEdit4.setValue(table.rowCount() - 1);
+    sheet.refreshPanel(table.row());
+    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
+        table.setColWidth(col, kNameColumnWidth);
+}
+
+enum class LoadResult { Loaded, Retry, Cancel };
+
+// Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
+// table keeps what it had. A sheet too long for the table ends the command.
+LoadResult loadWithRetry(TSortGrid &table, UserDialogs &dialogs, const QString &path)
+{
+    try {
+        loadSheetTable(table, path);
+        return LoadResult::Loaded;
+    } catch (const SheetTooLong &) {
+        throw;
+    } catch (const Failure &error) {
+        return retryError(dialogs, error.message()) ? LoadResult::Retry : LoadResult::Cancel;
+    }
+}
+
+} // namespace
+
+bool SaveSheetWithDialog(Sheet &sheet, UserDialogs &dialogs)
+{
+    const std::optional<QString> chosen = chooseSheetToSave(dialogs);
+    if (!chosen)
+        return false;
+    sheet.SheetFileName = *chosen;
+    // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
+    const QString target = extension(*chosen) == QLatin1String(".csv")
+                                   ? *chosen
+                                   : *chosen + QLatin1String(".csv");
+    sheet.StrSortGrid1.SaveToFile(target, kSeparator);
+    return true;
+}
+
+void Button1Click(Sheet &sheet, UserDialogs &dialogs)
+{
+    SaveSheetWithDialog(sheet, dialogs);
+}
+
+void Button2Click(Sheet &sheet, UserDialogs &dialogs)
+{
+    if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
+        SaveSheetWithDialog(sheet, dialogs);
+
+    while (const std::optional<QString> path = chooseSheetToOpen(dialogs)) {
+        const LoadResult result = loadWithRetry(sheet.StrSortGrid1, dialogs, *path);
+        if (result == LoadResult::Retry)
+            continue;
+        if (result == LoadResult::Loaded) {
+            sheet.SheetFileName = *path;
+            sheet.ListSavePath = *path;
+            showLoadedSheet(sheet);
+        }
+        break;
+    }
+
+    sheet.ListSavePath = sheet.SheetFileName;
+    sheet.Caption = QString::fromUtf16(kCaptionPrefix) + fileNamePart(sheet.SheetFileName);
+}
+
+void fileListBox1Click(Sheet &sheet, UserDialogs &dialogs, const QString &path)
+{
+    TSortGrid &table = sheet.StrSortGrid1;
+    if (!sheet.ListSavePath.isEmpty()) {
+        table.SaveToFile(sheet.ListSavePath, kSeparator);
+    } else {
+        const DialogButton answer = confirm(dialogs, saveQuestion(), true);
+        if (answer == DialogButton::Cancel)
+            return;
+        if (answer == DialogButton::Yes && !SaveSheetWithDialog(sheet, dialogs))
+            return;
+    }
+
+    const QString savedTo = sheet.ListSavePath;
+    sheet.ListSavePath = path;
+    LoadResult result = LoadResult::Retry;
+    try {
+        while (result == LoadResult::Retry) {
+            table.setRow(1);
+            result = loadWithRetry(table, dialogs, path);
+        }
+    } catch (const Failure &) {
+        // The table still holds the earlier sheet: the next click must not save it
+        // silently over the entry that was not loaded.
+        sheet.ListSavePath = savedTo;
+        throw;
+    }
+    if (result == LoadResult::Loaded) {
+        sheet.SheetFileName = sheet.ListSavePath;
+        showLoadedSheet(sheet);
+    } else {
+        sheet.ListSavePath = sheet.SheetFileName;
+    }
+    sheet.Caption = QString::fromUtf16(kCaptionPrefix) + sheet.SheetFileName;
+}
+
+void New1Click(Sheet &sheet)
+{
+    ProgramSettings &settings = sheet.Settings;
+    const ProgramSettings defaults;
+    settings.TeamTopCount = defaults.TeamTopCount;
+    settings.DefaultHits = defaults.DefaultHits;
+    settings.RedThreshold = defaults.RedThreshold;
+
+    TSortGrid &table = sheet.StrSortGrid1;
+    // Every archer row, also where the table and the count field disagree (at start-up).
+    const int archers = std::max(sheet.SpinEdit4.value(), table.rowCount() - 1);
+    for (int row = 1; row <= archers; ++row)
+        table.clearRowTexts(row);
+    sheet.BuildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
+    sheet.SheetFileName.clear();
+    sheet.ListSavePath.clear();
+
+    if (table.rowCount() > 2) {
+        table.DeleteRow(1);
+        table.InsertRow(1);
+    } else {
+        // Deleting the only archer row first would leave the header row current.
+        table.InsertRow(1);
+        table.DeleteRow(2);
+    }
+    if (table.fixedRows() < 1)
+        table.setFixedRows(1);
+}
+
+bool FormClose(Sheet &sheet, UserDialogs &dialogs)
+{
+    if (confirm(dialogs, saveQuestion()) != DialogButton::Yes)
+        return true;
+    try {
+        return SaveSheetWithDialog(sheet, dialogs);
+    } catch (const Failure &error) {
+        showError(dialogs, error.message());
+        return false;
+    }
+}
+
+QStringList sheetFileList(const QString &folder)
+{
+    const QDir dir(folder, QStringLiteral("*.csv"), QDir::Name | QDir::IgnoreCase, QDir::Files);
+    QStringList paths;
+    for (const QFileInfo &info : dir.entryInfoList())
+        paths.append(info.filePath());
+    return paths;
+}
+
+} // namespace velquon

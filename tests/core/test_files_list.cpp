@@ -1,0 +1,220 @@
+#include "files/sheetcommands.h"
+#include "files/sheetloader.h"
+#include "test_files_fixture.h"
+
+using namespace velquon;
+using namespace velquon::test;
+
+namespace {
+
+using Kind = DialogRequest::Kind;
+
+class FileList : public FilesFixture
+{
+protected:
+    void click(const QString &entry)
+    {
+        fileListBox1Click(sheet, dialogs, entry);
+        settle();
+    }
+    // A first click: no path to save to yet, so the question comes; answered No.
+    void clickUnsaved(const QString &entry)
+    {
+        dialogs.answer(DialogButton::No);
+        click(entry);
+    }
+    void expectLoaded(const QString &entry, int archers)
+    {
+        EXPECT_EQ(sheet.SheetFileName, entry);
+        EXPECT_EQ(sheet.ListSavePath, entry);
+        EXPECT_EQ(sheet.Caption, "Velquon - " + entry);
+        EXPECT_EQ(sheet.StrSortGrid1.rowCount(), archers + 1);
+        EXPECT_EQ(sheet.SpinEdit4.value(), archers);
+        EXPECT_EQ(archerRow(), 1);
+        EXPECT_EQ(sheet.Edit1.text(), QByteArray("name1"));
+        EXPECT_EQ(sheet.StrSortGrid1.colWidth(TableCol::Name), 66);
+    }
+};
+
+TEST_F(FileList, FirstClickAsksWithCancel)
+{
+    const QString entry = sheetAt("x.csv", 4);
+    select(7);
+    const auto before = tableCells();
+    dialogs.answer(DialogButton::Cancel);
+    click(entry);
+    ASSERT_EQ(dialogs.asked().size(), 1);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QStringLiteral("確認"));
+    EXPECT_EQ(dialogs.asked().at(0).text, QStringLiteral("現在編集中のシートを保存しますか"));
+    EXPECT_EQ(dialogs.asked().at(0).buttons,
+              (QStringList{QStringLiteral("はい(&Y)"),
+                           QStringLiteral("いいえ(&N)"),
+                           QStringLiteral("キャンセル")}));
+    EXPECT_EQ(tableCells(), before);
+    EXPECT_EQ(archerRow(), 7);
+    EXPECT_TRUE(sheet.SheetFileName.isEmpty());
+    EXPECT_TRUE(sheet.ListSavePath.isEmpty());
+    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon"));
+}
+
+TEST_F(FileList, FirstClickAnswers)
+{
+    const QString entry = sheetAt("x.csv", 4);
+    const struct
+    {
+        const char *what;
+        DialogButton answer;
+        std::optional<QString> saveAs;
+        bool loads;
+    } cases[] = {
+            {"no", DialogButton::No, std::nullopt, true},
+            {"yes and saved", DialogButton::Yes, path("mine"), true},
+            {"yes and the save dialog cancelled", DialogButton::Yes, std::nullopt, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        New1Click(sheet);
+        settle();
+        sheet.Edit1.setText("Mine");
+        ScriptedDialogs script;
+        script.answer(c.answer);
+        if (c.answer == DialogButton::Yes)
+            script.file(c.saveAs);
+        fileListBox1Click(sheet, script, entry);
+        settle();
+        EXPECT_TRUE(script.allAnswered());
+        if (c.saveAs)
+            EXPECT_TRUE(read(*c.saveAs + ".csv").contains(",Mine,"));
+        if (c.loads) {
+            expectLoaded(entry, 4);
+        } else {
+            EXPECT_EQ(sheet.Edit1.text(), QByteArray("Mine"));
+            EXPECT_TRUE(sheet.ListSavePath.isEmpty());
+        }
+    }
+}
+
+TEST_F(FileList, SecondClickSavesToTheFirstWithoutAsking)
+{
+    const QString x = sheetAt("x.csv", 4);
+    const QString y = sheetAt("y.csv", 6);
+    clickUnsaved(x);
+    select(3);
+    sheet.Edit1.setText("Changed");
+    click(y);
+    EXPECT_EQ(dialogs.asked().size(), 1);
+    EXPECT_TRUE(read(x).contains(",Changed,"));
+    EXPECT_EQ(read(x).count("\r\n"), 5);
+    expectLoaded(y, 6);
+}
+
+TEST_F(FileList, NewThenClickAsksAgain)
+{
+    const QString x = sheetAt("x.csv", 4);
+    const QByteArray xBefore = read(x);
+    clickUnsaved(x);
+    New1Click(sheet);
+    settle();
+    clickUnsaved(sheetAt("y.csv", 2));
+    EXPECT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(read(x), xBefore) << "no silent save over the previous file";
+}
+
+TEST_F(FileList, UnreadableEntryRetryThenCancel)
+{
+    const QString x = sheetAt("x.csv", 4);
+    clickUnsaved(x);
+    select(3);
+    const auto before = tableCells();
+    const QString gone = path("gone.csv");
+    dialogs.answer(DialogButton::Retry).answer(DialogButton::Cancel);
+    click(gone);
+    EXPECT_TRUE(dialogs.allAnswered());
+    ASSERT_EQ(dialogs.asked().size(), 3);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(dialogs.asked().at(i).kind, Kind::Error);
+        EXPECT_EQ(dialogs.asked().at(i).text, QStringLiteral("ファイル %1 は開けません").arg(gone));
+    }
+    EXPECT_EQ(tableCells(), before);
+    EXPECT_EQ(archerRow(), 1) << "row 1 is made current before every try";
+    EXPECT_EQ(sheet.SheetFileName, x);
+    EXPECT_EQ(sheet.ListSavePath, x);
+    EXPECT_EQ(sheet.Caption, "Velquon - " + x);
+}
+
+TEST_F(FileList, RetryLoadsTheFileOnceItIsThere)
+{
+    // The user puts the file back while the error box is shown.
+    struct CopyingDialogs : ScriptedDialogs
+    {
+        std::function<void()> onError;
+        DialogButton ask(const DialogRequest &request) override
+        {
+            if (request.kind == Kind::Error)
+                onError();
+            return ScriptedDialogs::ask(request);
+        }
+    } script;
+    const QString later = path("later.csv");
+    script.onError = [&] { write(later, sheetFile(3)); };
+    script.answer(DialogButton::No).answer(DialogButton::Retry);
+    fileListBox1Click(sheet, script, later);
+    settle();
+    EXPECT_TRUE(script.allAnswered());
+    expectLoaded(later, 3);
+}
+
+TEST_F(FileList, SheetTooLongChangesNothingAndNextClickDoesNotSaveOverIt)
+{
+    const QString x = sheetAt("x.csv", 4);
+    const QString huge = path("huge.csv");
+    write(huge, sheetFile(1000));
+    const QByteArray hugeBefore = read(huge);
+    for (bool afterX : {false, true}) {
+        SCOPED_TRACE(afterX ? "after x" : "first click");
+        if (afterX)
+            clickUnsaved(x);
+        const QString listSavePath = sheet.ListSavePath;
+        const auto before = tableCells();
+        if (!afterX)
+            dialogs.answer(DialogButton::No);
+        EXPECT_THROW(fileListBox1Click(sheet, dialogs, huge), SheetTooLong);
+        EXPECT_EQ(tableCells(), before);
+        EXPECT_EQ(sheet.ListSavePath, listSavePath);
+    }
+    click(sheetAt("y.csv", 2));
+    EXPECT_EQ(read(huge), hugeBefore);
+    EXPECT_EQ(sheet.SheetFileName, path("y.csv"));
+}
+
+TEST_F(FileList, RowOneThatCannotBeShownKeepsTheSavePath)
+{
+    const QString x = sheetAt("x.csv", 4);
+    const QString y = sheetAt("y.csv", 2);
+    const QByteArray yBefore = read(y);
+    clickUnsaved(x);
+    select(3);
+    sheet.StrSortGrid1.setCell(TableCol::Hits, 1, "abc");
+    EXPECT_THROW(click(y), ConversionError);
+    EXPECT_EQ(sheet.ListSavePath, x);
+    EXPECT_TRUE(read(x).contains("abc")) << "saved before the switch";
+    EXPECT_EQ(read(y), yBefore);
+}
+
+TEST_F(FileList, SilentSaveThatFailsLoadsNothing)
+{
+    clickUnsaved(sheetAt("x.csv", 4));
+    const QString target = uncreatable("x.csv");
+    sheet.ListSavePath = target;
+    const auto before = tableCells();
+    try {
+        click(sheetAt("y.csv", 2));
+        ADD_FAILURE() << "saved";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("ファイル %1 を作成できません").arg(target));
+    }
+    EXPECT_EQ(tableCells(), before);
+    EXPECT_EQ(sheet.ListSavePath, target) << "the next click tries the same path";
+}
+
+} // namespace

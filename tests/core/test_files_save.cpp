@@ -1,0 +1,136 @@
+#include "files/sheetcommands.h"
+#include "test_files_fixture.h"
+
+using namespace velquon;
+using namespace velquon::test;
+
+namespace {
+
+using Kind = DialogRequest::Kind;
+
+class SaveCommands : public FilesFixture
+{
+protected:
+    const QStringList yesNo{QStringLiteral("はい(&Y)"), QStringLiteral("いいえ(&N)")};
+    const QString question = QStringLiteral("現在編集中のシートを保存しますか");
+};
+
+TEST_F(SaveCommands, SaveAppendsCsvUnlessTheNameEndsInExactlyCsv)
+{
+    const struct
+    {
+        QString typed;
+        QString written;
+    } cases[] = {
+            {"results", "results.csv"},
+            {"day1.csv", "day1.csv"},
+            {"DAY2.CSV", "DAY2.CSV.csv"},
+            {"day3.Csv", "day3.Csv.csv"},
+            {"old.csv.bak", "old.csv.bak.csv"},
+            {"day.d/final", "day.d/final.csv"},
+    };
+    QDir(dir.path()).mkdir("day.d");
+    sheet.Edit1.setText("Archer");
+    sheet.Caption = "before";
+    sheet.ListSavePath = "list";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        dialogs.file(path(c.typed));
+        Button1Click(sheet, dialogs);
+        EXPECT_EQ(sheet.SheetFileName, path(c.typed));
+        const QByteArray written = read(path(c.written));
+        EXPECT_EQ(written.count("\r\n"), 20);
+        EXPECT_TRUE(written.startsWith(sj("ゼッケン,氏　名,所　属,Total,A計")));
+        EXPECT_TRUE(written.contains("\r\n,Archer,,"));
+        if (c.typed != c.written)
+            EXPECT_FALSE(QFile::exists(path(c.typed)));
+    }
+    EXPECT_EQ(sheet.Caption, "before");
+    EXPECT_EQ(sheet.ListSavePath, "list");
+    ASSERT_EQ(dialogs.asked().size(), 6);
+    EXPECT_EQ(dialogs.asked().at(0).kind, Kind::SaveFile);
+    EXPECT_TRUE(dialogs.allAnswered());
+}
+
+TEST_F(SaveCommands, CancelledSaveDialogSavesNothing)
+{
+    sheet.SheetFileName = path("kept");
+    dialogs.file(std::nullopt);
+    EXPECT_FALSE(SaveSheetWithDialog(sheet, dialogs));
+    EXPECT_EQ(sheet.SheetFileName, path("kept"));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(SaveCommands, SheetThatCannotBeCreatedEndsTheSave)
+{
+    const QString chosen = uncreatable("sheet");
+    dialogs.file(chosen);
+    try {
+        Button1Click(sheet, dialogs);
+        ADD_FAILURE() << "saved";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.message(),
+                  QStringLiteral("ファイル %1.csv を作成できません").arg(chosen));
+    }
+    EXPECT_EQ(sheet.SheetFileName, chosen);
+}
+
+TEST_F(SaveCommands, ExitPrompt)
+{
+    const struct
+    {
+        const char *what;
+        DialogButton answer;
+        std::optional<QString> chosen;
+        bool closes;
+        QString written;
+    } cases[] = {
+            {"no closes without saving", DialogButton::No, std::nullopt, true, {}},
+            {"yes writes and closes", DialogButton::Yes, path("bye"), true, path("bye.csv")},
+            {"yes then cancel keeps the window open", DialogButton::Yes, std::nullopt, false, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype filesBefore = QDir(dir.path()).count();
+        ScriptedDialogs script;
+        script.answer(c.answer);
+        if (c.answer == DialogButton::Yes)
+            script.file(c.chosen);
+        EXPECT_EQ(FormClose(sheet, script), c.closes);
+        EXPECT_TRUE(script.allAnswered());
+        EXPECT_EQ(script.asked().at(0).caption, QStringLiteral("確認"));
+        EXPECT_EQ(script.asked().at(0).text, question);
+        EXPECT_EQ(script.asked().at(0).buttons, yesNo);
+        if (c.written.isEmpty())
+            EXPECT_EQ(QDir(dir.path()).count(), filesBefore);
+        else
+            EXPECT_EQ(read(c.written).count("\r\n"), 20);
+    }
+}
+
+TEST_F(SaveCommands, ExitPromptShowsAFailedSaveAndStaysOpen)
+{
+    const QString chosen = uncreatable("bye");
+    dialogs.answer(DialogButton::Yes).file(chosen).answer(DialogButton::Ok);
+    EXPECT_FALSE(FormClose(sheet, dialogs));
+    ASSERT_EQ(dialogs.asked().size(), 3);
+    EXPECT_EQ(dialogs.asked().at(2).kind, Kind::Error);
+    EXPECT_EQ(dialogs.asked().at(2).text,
+              QStringLiteral("ファイル %1.csv を作成できません").arg(chosen));
+    EXPECT_EQ(dialogs.asked().at(2).buttons, QStringList{"OK"});
+}
+
+TEST(SheetFileList, CsvFilesOfTheFolderAlphabeticalIgnoringCase)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"b.csv", "A.csv", "c.CSV", "notes.txt", "d.csv.txt", ".hidden.csv"}) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(dir.path()).mkdir("folder.csv");
+    const QStringList expected{dir.filePath("A.csv"), dir.filePath("b.csv"), dir.filePath("c.CSV")};
+    EXPECT_EQ(sheetFileList(dir.path()), expected);
+    EXPECT_EQ(sheetFileList(dir.filePath("missing")), QStringList());
+}
+
+} // namespace
