@@ -6,9 +6,11 @@
 #include "sheet/sheet.h"
 #include "text/numbers.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 namespace velquon {
 
@@ -17,6 +19,13 @@ namespace {
 // The member table holds 100 places per team; place 100 is never taken.
 constexpr int kMemberPlaces = 100;
 constexpr int kMaxTeams = 99;
+
+// One shared text for the thousands of free places written per run.
+const QByteArray &zero()
+{
+    static const QByteArray text("0");
+    return text;
+}
 
 QString tooManyTeams()
 {
@@ -44,20 +53,22 @@ qint64 sumOfCells(const TSortGrid &grid, int row, int firstCol, int lastCol)
     return sum;
 }
 
-int memberCount(const TStringGrid &table, const QByteArray &team)
+// How many of the table's rows 1 to its row count - 1 have each affiliation.
+QHash<QByteArray, int> memberCounts(const TStringGrid &table)
 {
-    int count = 0;
+    QHash<QByteArray, int> counts;
     for (int row = 1; row < table.rowCount(); ++row)
-        count += table.cell(TableCol::Affiliation, row) == team;
-    return count;
+        ++counts[table.cell(TableCol::Affiliation, row)];
+    return counts;
 }
 
 // Member counts and averages of the summary rows; a row whose team has no archer row any
 // more (left from an earlier run) is cleared.
 void writeAverages(const TStringGrid &table, TSortGrid &summary)
 {
+    const QHash<QByteArray, int> counts = memberCounts(table);
     for (int row = 1; row < summary.rowCount(); ++row) {
-        const int count = memberCount(table, summary.cell(0, row));
+        const int count = counts.value(summary.cell(0, row));
         if (count == 0) {
             for (int col = 0; col < 4; ++col)
                 summary.setCell(col, row, {});
@@ -74,22 +85,17 @@ void CollectTeams(TextList &teams, const TStringGrid &source)
 {
     teams.clear();
     teams.setSorted(true);
+    // A text equal to one already listed would only be removed again: the list keeps the
+    // first of equal texts, and case variants stay in the order they were first met.
+    QSet<QByteArray> listed;
     for (int row = 1; row < source.rowCount(); ++row) {
         const QByteArray affiliation = source.cell(TableCol::Affiliation, row);
-        if (!affiliation.isEmpty())
+        if (!affiliation.isEmpty() && !listed.contains(affiliation)) {
+            listed.insert(affiliation);
             teams.add(affiliation);
-    }
-    teams.setSorted(false);
-
-    const QList<QByteArray> sorted = teams.items();
-    QSet<QByteArray> seen;
-    teams.clear();
-    for (const QByteArray &team : sorted) {
-        if (!seen.contains(team)) {
-            seen.insert(team);
-            teams.add(team);
         }
     }
+    teams.setSorted(false);
 }
 
 bool placeTeamMembers(const TStringGrid &source,
@@ -99,22 +105,28 @@ bool placeTeamMembers(const TStringGrid &source,
                       int places,
                       TSortGrid &members)
 {
+    // Each team's rows, top to bottom, found in one pass over the archers.
+    QHash<QByteArray, int> teamIndex;
+    for (int t = 0; t < teams.count(); ++t)
+        teamIndex.insert(teams.at(t), t);
+    std::vector<std::vector<int>> rowsOfTeam(teams.count());
+    for (int row = 1; row <= archers; ++row) {
+        const auto found = teamIndex.constFind(source.cell(TableCol::Affiliation, row));
+        if (found != teamIndex.cend())
+            rowsOfTeam[*found].push_back(row);
+    }
+
     for (int t = 1; t <= teams.count(); ++t) {
-        const QByteArray &team = teams.at(t - 1);
-        members.setCell(t, 0, team);
+        members.setCell(t, 0, teams.at(t - 1));
         // Places fill from the top and a "0" takes none, so the first free place is the one
         // after the last taken.
         int freePlace = 1;
-        for (int row = 1; row <= archers; ++row) {
-            if (source.cell(TableCol::Affiliation, row) != team)
-                continue;
+        for (int row : rowsOfTeam[t - 1]) {
             if (freePlace == places)
                 return false;
-            QByteArray value = source.cell(valueCol, row);
-            if (value.isEmpty())
-                value = "0";
-            members.setCell(t, freePlace, value);
-            if (value != "0")
+            const QByteArray value = source.cell(valueCol, row);
+            members.setCell(t, freePlace, value.isEmpty() ? zero() : value);
+            if (!value.isEmpty() && value != zero())
                 ++freePlace;
         }
     }
@@ -143,7 +155,7 @@ teamTotals(const TStringGrid &table, int archers, int topCount, const TeamGrids 
     CollectTeams(teams, table);
     for (int row = 1; row <= kMemberPlaces; ++row) {
         for (int col = 1; col <= kMemberPlaces; ++col)
-            members.setCell(col, row, "0");
+            members.setCell(col, row, zero());
     }
     std::optional<QString> refusal;
     if (teams.count() > kMaxTeams)

@@ -1,0 +1,72 @@
+#include "fullsheet.h"
+#include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "results/teams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <stdexcept>
+#include <vector>
+
+using namespace velquon;
+using velquon::bench::fullSheet;
+
+namespace {
+
+// One ranking command on the 999-archer sheet with archer 500 selected, followed by the
+// end grid's drawing as in the window. The table is put back in its first order (untimed)
+// before each run, so every run sorts the same rows.
+void BM_Ranking(benchmark::State &state, RankingOrder order)
+{
+    auto sheet = fullSheet(1);
+    TSortGrid &table = sheet->StrSortGrid1;
+    std::vector<QList<QByteArray>> rows;
+    for (int row = 1; row < table.rowCount(); ++row)
+        rows.push_back(table.rowTexts(row));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int row = 1; row <= int(rows.size()); ++row)
+            table.setRowTexts(row, rows[row - 1]);
+        table.setRow(500);
+        while (sheet->endGridDirty())
+            sheet->endGridDrawn();
+        state.ResumeTiming();
+
+        rank(*sheet, order);
+        while (sheet->endGridDirty())
+            sheet->endGridDrawn();
+    }
+}
+BENCHMARK_CAPTURE(BM_Ranking, SpeedButton64Click, RankingOrder::Score);
+BENCHMARK_CAPTURE(BM_Ranking, N112Click, RankingOrder::ScoreWithRanks);
+BENCHMARK_CAPTURE(BM_Ranking, N6Click, RankingOrder::Affiliation);
+BENCHMARK_CAPTURE(BM_Ranking, N7Click, RankingOrder::Bib);
+BENCHMARK_CAPTURE(BM_Ranking, N8Click, RankingOrder::Name);
+BENCHMARK_CAPTURE(BM_Ranking, N20Click, RankingOrder::DistanceA);
+BENCHMARK_CAPTURE(BM_Ranking, N21Click, RankingOrder::DistanceB);
+BENCHMARK_CAPTURE(BM_Ranking, N22Click, RankingOrder::DistanceC);
+BENCHMARK_CAPTURE(BM_Ranking, N23Click, RankingOrder::DistanceD);
+
+class NoDialogs : public UserDialogs
+{
+public:
+    DialogButton ask(const DialogRequest &request) override
+    {
+        throw std::logic_error(request.text.toStdString());
+    }
+    std::optional<QString> chooseFile(const DialogRequest &) override { return std::nullopt; }
+};
+
+// Team totals of 999 archers in 99 teams, the most the summary takes.
+void BM_TeamTotals99Teams(benchmark::State &state)
+{
+    auto sheet = fullSheet(1, 99);
+    NoDialogs dialogs;
+    for (auto _ : state)
+        SpeedButton65Click(*sheet, dialogs);
+    if (sheet->SortGrid4.rowCount() != 100)
+        state.SkipWithError("expected 99 teams in the summary");
+}
+BENCHMARK(BM_TeamTotals99Teams);
+
+} // namespace
