@@ -61,7 +61,7 @@ void N14Click(Sheet &sheet)
 void N24Click(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog)
 {
     dialog.clear();
-    const std::optional<TeamEntries> entries = dialog.exec();
+    const std::optional<TeamEntries> entries = dialog.runModal();
     if (!entries)
         return;
 

@@ -32,7 +32,7 @@ public:
     // Empties all 25 fields.
     virtual void clear() = 0;
     // Shows the dialog modally: the fields on OK, nothing on Cancel or the close box.
-    virtual std::optional<TeamEntries> exec() = 0;
+    virtual std::optional<TeamEntries> runModal() = 0;
 };
 
 // "列挿入" (N13): an empty archer row at the current row, which becomes current; the

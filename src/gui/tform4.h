@@ -1,0 +1,48 @@
+#pragma once
+
+#include "files/rowoperations.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QLineEdit;
+class QPushButton;
+
+namespace velquon {
+
+class UserDialogs;
+
+// "団体一括挿入": a team name and up to twelve pairs of bib and name, for "列挿入（団体）".
+// Created once and emptied at every use. A character code page 932 cannot hold is refused
+// in its field with a message, so nothing typed here turns into "?" in the sheet.
+class TForm4 : public QDialog, public TeamDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TForm4(UserDialogs &dialogs, QWidget *parent = nullptr);
+
+    void clear() override;
+    std::optional<TeamEntries> runModal() override;
+
+    // Edit1 the team name, Edit2 to Edit13 the bibs, Edit14 to Edit25 the names.
+    QLineEdit *field(int number) const { return m_fields.at(number - 1); }
+
+    void accept() override;
+
+private:
+    QLineEdit *addField(int number, QRect geometry);
+    // Puts back the field's last accepted text and says why.
+    void refuseText(int index);
+
+    static constexpr int FieldCount = 1 + 2 * TeamEntries::PairCount;
+    UserDialogs &m_dialogs;
+    std::array<QLineEdit *, FieldCount> m_fields{};
+    // The text each field held before the edit that is being checked.
+    std::array<QString, FieldCount> m_accepted;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+};
+
+} // namespace velquon
