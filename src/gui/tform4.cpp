@@ -48,7 +48,7 @@ TForm4::TForm4(UserDialogs &dialogs, QWidget *parent)
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
-    , m_dialogs(dialogs)
+    , m_dialogs(&dialogs)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(kCaption);
@@ -90,7 +90,7 @@ void TForm4::refuseText(int index)
 {
     m_fields[index]->setText(m_accepted[index]);
     m_fields[index]->setFocus();
-    showMessage(m_dialogs, texts::kTitle, texts::kNotCp932);
+    showMessage(*m_dialogs, texts::kTitle, texts::kNotCp932);
 }
 
 void TForm4::clear()

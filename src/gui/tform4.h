@@ -21,7 +21,9 @@ class TForm4 : public QDialog, public TeamDialog
     Q_OBJECT
 
 public:
+    // dialogs: where a refused character is reported (the main window's).
     explicit TForm4(UserDialogs &dialogs, QWidget *parent = nullptr);
+    void setDialogs(UserDialogs &dialogs) { m_dialogs = &dialogs; }
 
     void clear() override;
     std::optional<TeamEntries> runModal() override;
@@ -37,7 +39,7 @@ private:
     void refuseText(int index);
 
     static constexpr int FieldCount = 1 + 2 * TeamEntries::PairCount;
-    UserDialogs &m_dialogs;
+    UserDialogs *m_dialogs;
     std::array<QLineEdit *, FieldCount> m_fields{};
     // The text each field held before the edit that is being checked.
     std::array<QString, FieldCount> m_accepted;
