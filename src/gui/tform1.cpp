@@ -5,6 +5,8 @@
 #include "qtuserdialogs.h"
 #include "windowtexts.h"
 
+#include "files/rowoperations.h"
+#include "files/sheetcommands.h"
 #include "platform/userdialogs.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -13,6 +15,7 @@
 #include "taboutbox.h"
 #include "text/cp932.h"
 #include "text/failure.h"
+#include "tform4.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,8 +88,8 @@ TForm1::TForm1(Sheet &sheet, const QString &sheetFolder, QWidget *parent)
     : QMainWindow(parent)
     , m_sheet(sheet)
     , m_qtDialogs(std::make_unique<QtUserDialogs>(this))
-    , m_dialogs(m_qtDialogs.get())
 {
+    m_relay.target = m_qtDialogs.get();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(m_sheet.Caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -99,6 +102,7 @@ TForm1::TForm1(Sheet &sheet, const QString &sheetFolder, QWidget *parent)
     createTable();
     createPanel();
     createFileList(sheetFolder);
+    Form4 = new TForm4(m_relay, this);
     connectCommands();
     ApplyScreenMode(m_sheet.Settings.ScreenMode);
     refreshFromSheet();
@@ -133,7 +137,7 @@ void TForm1::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const Failure &e) {
-        showError(*m_dialogs, e.message());
+        showError(m_relay, e.message());
     }
 }
 
@@ -223,7 +227,7 @@ TForm1::addTextField(TextField &field, const char *name, int x, int width, const
         QByteArray bytes;
         if (!toCp932(text, &bytes)) {
             edit->setText(fromCp932(field.text()));
-            showMessage(*m_dialogs, texts::kTitle, texts::kNotCp932);
+            showMessage(m_relay, texts::kTitle, texts::kNotCp932);
             return;
         }
         runCommand([&] { field.setText(bytes); });
@@ -388,7 +392,7 @@ void TForm1::reportPaintFailure(const QString &message)
     if (m_paintFailureShown)
         return;
     m_paintFailureShown = true;
-    QTimer::singleShot(0, this, [this, message] { showError(*m_dialogs, message); });
+    QTimer::singleShot(0, this, [this, message] { showError(m_relay, message); });
 }
 
 void TForm1::createFileList(const QString &folder)
@@ -399,7 +403,7 @@ void TForm1::createFileList(const QString &folder)
     fileListBox1->setGeometry(576, 24, 121, 257);
     // Built once, when the folder is set: a sheet saved later is listed from the next start.
     QFileIconProvider icons;
-    for (const QString &path : QStringList()) {
+    for (const QString &path : sheetFileList(folder)) {
         const QFileInfo info(path);
         auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileListBox1);
         item->setData(Qt::UserRole, path);
@@ -408,7 +412,7 @@ void TForm1::createFileList(const QString &folder)
         if (!item)
             return;
         const QString path = item->data(Qt::UserRole).toString();
-        Q_UNUSED(path);
+        runCommand([&] { fileListBox1Click(m_sheet, m_relay, path); });
         refreshFromSheet();
     });
 }
@@ -430,12 +434,12 @@ void TForm1::ApplyScreenMode(int mode)
 
 UserDialogs &TForm1::dialogs()
 {
-    return *m_dialogs;
+    return m_relay;
 }
 
 void TForm1::setDialogs(UserDialogs *dialogs)
 {
-    m_dialogs = dialogs ? dialogs : m_qtDialogs.get();
+    m_relay.target = dialogs ? dialogs : m_qtDialogs.get();
 }
 
 void TForm1::onMenu(const char *name, const std::function<void()> &command)
@@ -450,7 +454,13 @@ void TForm1::onMenu(const char *name, const std::function<void()> &command)
 
 void TForm1::connectCommands()
 {
-    onMenu("N4", [this] { SpeedButton65Click(m_sheet, *m_dialogs); });
+    onMenu("New1", [this] { New1Click(m_sheet); });
+    onMenu("N2", [this] { Button2Click(m_sheet, m_relay); });
+    onMenu("N1", [this] { Button1Click(m_sheet, m_relay); });
+    onMenu("N13", [this] { N13Click(m_sheet, m_relay); });
+    onMenu("N14", [this] { N14Click(m_sheet); });
+    onMenu("N24", [this] { N24Click(m_sheet, m_relay, *Form4); });
+    onMenu("N4", [this] { SpeedButton65Click(m_sheet, m_relay); });
     onMenu("N5", [this] { SpeedButton64Click(m_sheet); });
     onMenu("N112", [this] { N112Click(m_sheet); });
     onMenu("N6", [this] { N6Click(m_sheet); });
@@ -482,7 +492,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // A failed save keeps the window open, so the sheet is not lost.
     bool close = false;
-    runCommand([&] { close = true; });
+    runCommand([&] { close = FormClose(m_sheet, m_relay); });
     if (close)
         event->accept();
     else

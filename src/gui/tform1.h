@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/userdialogs.h"
+
 #include <QMainWindow>
 
 #include <array>
@@ -24,6 +26,7 @@ class NumberField;
 class QtUserDialogs;
 class Sheet;
 class TextField;
+class TForm4;
 class TStringGrid;
 class UserDialogs;
 
@@ -74,8 +77,19 @@ private:
     void reportPaintFailure(const QString &message);
 
     Sheet &m_sheet;
+    // Every window of the program asks through the relay, so tests can swap the dialogs.
+    struct RelayDialogs : UserDialogs
+    {
+        UserDialogs *target = nullptr;
+        DialogButton ask(const DialogRequest &request) override { return target->ask(request); }
+        std::optional<QString> chooseFile(const DialogRequest &request) override
+        {
+            return target->chooseFile(request);
+        }
+    };
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
-    UserDialogs *m_dialogs = nullptr;
+    RelayDialogs m_relay;
+    TForm4 *Form4 = nullptr;
     QWidget *m_central = nullptr;
     QTableView *StrSortGrid1 = nullptr;
     GridModel *m_tableModel = nullptr;

@@ -1,4 +1,4 @@
-#include "tform1.h"
+#include "startedwindow.h"
 
 #include "../core/scripteddialogs.h"
 
@@ -22,52 +22,6 @@
 #include <memory>
 
 using namespace velquon;
-
-namespace {
-
-// A window started the way the program starts, on a settings file with the given lines.
-struct Started
-{
-    QTemporaryDir home;
-    std::unique_ptr<Sheet> sheet;
-    std::unique_ptr<TForm1> form;
-
-    explicit Started(const QByteArray &settingsLines)
-    {
-        ProgramLocations locations;
-        locations.programFile = home.filePath(QStringLiteral("bin/velquon"));
-        locations.documentsDir = home.filePath(QStringLiteral("Documents"));
-        locations.configDir = home.filePath(QStringLiteral("config"));
-        locations.applicationsDir = home.filePath(QStringLiteral("applications"));
-        makeProgramFolder(locations);
-        QDir().mkpath(configFolder(locations));
-        QFile ini(settingsFileName(locations));
-        if (!settingsLines.isEmpty()) {
-            ini.open(QIODevice::WriteOnly);
-            ini.write("[SETTEI0]\r\n" + settingsLines);
-            ini.close();
-        }
-        RUdaDO settings(locations);
-        settings.setFileName(settingsFileName(locations));
-        sheet = std::make_unique<Sheet>(readStartupSettings(settings), programsDir(locations));
-        form = std::make_unique<TForm1>(*sheet, programFolder(locations));
-    }
-
-    template<typename T>
-    T *child(const char *name) const
-    {
-        return form->findChild<T *>(QString::fromLatin1(name));
-    }
-};
-
-// Types text the way an input method commits it: one key event carrying the characters.
-void type(QWidget *field, const QString &text)
-{
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-    QApplication::sendEvent(field, &press);
-}
-
-} // namespace
 
 class TestTForm1 : public QObject
 {
@@ -140,7 +94,8 @@ private slots:
                               QStringLiteral("HTMLファイルの作成"),
                               QStringLiteral("印刷"),
                               QStringLiteral("終了")}));
-        for (const char *name : {"Exit1", "About1"})
+        for (const char *name :
+             {"New1", "N1", "N2", "N4", "N5", "N112", "N13", "N14", "N24", "Exit1", "About1"})
             QVERIFY2(started.form->action(name)->isEnabled(), name);
     }
 

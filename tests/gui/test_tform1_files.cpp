@@ -1,0 +1,173 @@
+#include "startedwindow.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+using namespace velquon;
+
+namespace {
+
+QByteArray sheetOf(const QList<QByteArray> &names)
+{
+    QByteArray content = "ゼッケン,氏名\r\n";
+    int bib = 1;
+    for (const QByteArray &name : names)
+        content += QByteArray::number(bib++) + ',' + name + ",,0,,,,,144,0,0\r\n";
+    return content;
+}
+
+QList<QByteArray> lines(const QString &path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QList<QByteArray> result = file.readAll().split('\n');
+    result.removeLast();
+    return result;
+}
+
+} // namespace
+
+class TestTForm1Files : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void saveWritesTheTypedNameWithItsExtension()
+    {
+        Started started("");
+        ScriptedDialogs dialogs;
+        dialogs.file(started.folder + QStringLiteral("/results"));
+        started.form->setDialogs(&dialogs);
+        started.form->action("N1")->trigger();
+        const QList<QByteArray> written = lines(started.folder + QStringLiteral("/results.csv"));
+        QCOMPARE(written.size(), 20); // the header and 19 archer rows until the count is changed
+        QCOMPARE(written.first().count(','), 37);
+        QCOMPARE(started.sheet->SheetFileName, started.folder + QStringLiteral("/results"));
+        QVERIFY(dialogs.allAnswered());
+    }
+
+    void openLoadsTheChosenSheet()
+    {
+        Started started("", {{QStringLiteral("x.csv"), sheetOf({"AA", "BB", "CC"})}});
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
+        started.form->setDialogs(&dialogs);
+        started.form->action("N2")->trigger();
+        QCOMPARE(started.sheet->StrSortGrid1.rowCount(), 4);
+        QCOMPARE(started.sheet->StrSortGrid1.colCount(), 38);
+        QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - x.csv"));
+        QCOMPARE(dialogs.asked().first().text, QStringLiteral("現在編集中のシートを保存しますか"));
+        auto *table = started.child<QTableView>("StrSortGrid1");
+        QTRY_COMPARE(table->model()->rowCount(), 3);
+        QCOMPARE(table->model()->index(2, 1).data().toString(), QStringLiteral("CC"));
+    }
+
+    void fileListSwitchesSheets()
+    {
+        Started started("RADIO1=1\r\n",
+                        {{QStringLiteral("b.csv"), sheetOf({"B1"})},
+                         {QStringLiteral("A.csv"), sheetOf({"A1", "A2"})},
+                         {QStringLiteral("notes.txt"), "x"}});
+        started.form->show();
+        auto *list = started.child<QListWidget>("fileListBox1");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QStringLiteral("A.csv"));
+        QVERIFY(!list->item(0)->icon().isNull());
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::No);
+        started.form->setDialogs(&dialogs);
+        list->setCurrentRow(0);
+        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 2), QByteArray("A2"));
+        QCOMPARE(started.form->windowTitle(),
+                 QStringLiteral("Velquon - ") + started.folder + QStringLiteral("/A.csv"));
+        // The second click saves the first sheet silently, then loads the other one.
+        started.sheet->Edit7.setText("memo");
+        list->setCurrentRow(1);
+        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 1), QByteArray("B1"));
+        QVERIFY(lines(started.folder + QStringLiteral("/A.csv")).at(1).endsWith(",memo\r"));
+        QCOMPARE(dialogs.asked().size(), 1);
+    }
+
+    void exitPromptKeepsTheSheetWhenTheSaveIsCancelled()
+    {
+        Started started("");
+        started.form->show();
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::Yes).file(std::nullopt).answer(DialogButton::No);
+        started.form->setDialogs(&dialogs);
+        started.form->action("Exit1")->trigger();
+        QVERIFY(started.form->isVisible());
+        started.form->close();
+        QVERIFY(!started.form->isVisible());
+        QVERIFY(dialogs.allAnswered());
+    }
+
+    void newEmptiesTheSheet()
+    {
+        Started started("a=90\r\n", {{QStringLiteral("x.csv"), sheetOf({"AA"})}});
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
+        started.form->setDialogs(&dialogs);
+        started.form->action("N2")->trigger();
+        started.form->action("New1")->trigger();
+        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 1), QByteArray());
+        QCOMPARE(started.sheet->StrSortGrid1.cell(4, 0), cp932(QStringLiteral("A計")));
+        QCOMPARE(started.sheet->SheetFileName, QString());
+        QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - x.csv"));
+        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QString());
+    }
+
+    void insertAndDeleteRows()
+    {
+        Started started("");
+        Sheet &sheet = *started.sheet;
+        for (int r = 1; r <= 20; ++r)
+            sheet.StrSortGrid1.setCell(1, r, "N" + QByteArray::number(r));
+        sheet.StrSortGrid1.setRow(5);
+        started.form->action("N13")->trigger();
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 5), QByteArray());
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 6), QByteArray("N5"));
+        QCOMPARE(sheet.StrSortGrid1.cell(8, 5), QByteArray("144"));
+        QCOMPARE(sheet.SpinEdit4.value(), 21);
+        started.form->action("N14")->trigger();
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 5), QByteArray("N5"));
+        QCOMPARE(sheet.StrSortGrid1.row(), 5);
+        QCOMPARE(sheet.SpinEdit4.value(), 20);
+        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QStringLiteral("N5"));
+    }
+
+    void teamInsertThroughTheDialog()
+    {
+        Started started("");
+        Sheet &sheet = *started.sheet;
+        sheet.StrSortGrid1.setCell(1, 7, "old7");
+        sheet.StrSortGrid1.setRow(7);
+        QTimer::singleShot(0, this, [] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("団体一括挿入"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")), QStringLiteral("東京"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit2")), QStringLiteral("11"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit14")), QStringLiteral("一郎"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit16")), QStringLiteral("三郎"));
+            dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+        });
+        started.form->action("N24")->trigger();
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 7), cp932(QStringLiteral("一郎")));
+        QCOMPARE(sheet.StrSortGrid1.cell(0, 7), QByteArray("11"));
+        QCOMPARE(sheet.StrSortGrid1.cell(2, 7), cp932(QStringLiteral("東京")));
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 8), cp932(QStringLiteral("三郎")));
+        QCOMPARE(sheet.StrSortGrid1.cell(1, 9), QByteArray("old7"));
+        QCOMPARE(sheet.StrSortGrid1.row(), 7);
+        QCOMPARE(sheet.SpinEdit4.value(), 22);
+    }
+};
+
+QTEST_MAIN(TestTForm1Files)
+#include "test_tform1_files.moc"
