@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QFont>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -10,7 +11,7 @@ namespace velquon {
 void setUpApplication(QApplication &app)
 {
     app.setApplicationName(QStringLiteral("velquon"));
-    app.setApplicationDisplayName(QStringLiteral("Velquon"));
+    app.setWindowIcon(QIcon(QStringLiteral(":/velquon.png")));
     // The window font; IPA P Gothic is the metric-compatible stand-in the set-up installs.
     QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
     font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"),
