@@ -2,6 +2,7 @@
 
 #include "endgridwidget.h"
 #include "gridmodel.h"
+#include "headerclicksort.h"
 #include "qtuserdialogs.h"
 #include "windowtexts.h"
 
@@ -160,6 +161,9 @@ void TForm1::createTable()
     StrSortGrid1->horizontalHeader()->setSectionsClickable(false);
     StrSortGrid1->setWordWrap(false);
     applyColumnWidths(StrSortGrid1, m_sheet.StrSortGrid1);
+    new HeaderClickSort(StrSortGrid1, m_sheet.StrSortGrid1, [this](const auto &command) {
+        runCommand(command);
+    });
 
     // The core grid is the source of truth: the view only follows it, and a row the user
     // picks goes through the grid's selection check (which loads the archer).
@@ -294,6 +298,8 @@ void TForm1::createPanel()
     SortGrid4->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SortGrid4->horizontalHeader()->setSectionsClickable(false);
     applyColumnWidths(SortGrid4, m_sheet.SortGrid4);
+    new HeaderClickSort(
+            SortGrid4, m_sheet.SortGrid4, [this](const auto &command) { runCommand(command); });
     m_sheet.SortGrid4.onCellWritten
             = [this](int col, int row) { m_summaryModel->cellWritten(col, row); };
     m_sheet.SortGrid4.onLayoutChanged = [this] { m_summaryModel->layoutChanged(); };

@@ -193,6 +193,47 @@ private slots:
         QCOMPARE(started.child<QLineEdit>("Edit1")->text(), order.first());
     }
 
+    void headerClickSortsOnlyWhereClickSortingIsOn_data()
+    {
+        QTest::addColumn<bool>("clickSorting");
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("totals");
+        QTest::newRow("off, as the sheet has it")
+                << false << int(Qt::LeftButton) << QStringLiteral("1,20,100,3");
+        QTest::newRow("left sorts ascending")
+                << true << int(Qt::LeftButton) << QStringLiteral("1,3,20,100");
+        QTest::newRow("right sorts descending")
+                << true << int(Qt::RightButton) << QStringLiteral("100,20,3,1");
+    }
+
+    void headerClickSortsOnlyWhereClickSortingIsOn()
+    {
+        QFETCH(bool, clickSorting);
+        QFETCH(int, button);
+        QFETCH(QString, totals);
+        Started started("");
+        started.form->show();
+        Sheet &sheet = *started.sheet;
+        QApplication::setActiveWindow(started.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(started.form.get()));
+        // Rows 2 and 3, so the panel copy of the selected row 1 does not touch them.
+        sheet.SpinEdit4.setValue(4);
+        sheet.StrSortGrid1.setCell(3, 2, "20");
+        sheet.StrSortGrid1.setCell(3, 3, "100");
+        sheet.StrSortGrid1.setCell(3, 4, "3");
+        sheet.StrSortGrid1.setCell(3, 1, "1");
+        sheet.Edit4.setText("1");
+        sheet.StrSortGrid1.ClickSorting = clickSorting;
+        QHeaderView *header = started.child<QTableView>("StrSortGrid1")->horizontalHeader();
+        const QPoint totalHeader(header->sectionViewportPosition(3) + 5, header->height() / 2);
+        QTest::mousePress(header->viewport(), Qt::MouseButton(button), {}, totalHeader);
+        QTest::mouseRelease(header->viewport(), Qt::MouseButton(button), {}, totalHeader);
+        QStringList order;
+        for (int r = 1; r <= 4; ++r)
+            order << QString::fromLatin1(sheet.StrSortGrid1.cell(3, r));
+        QCOMPARE(order.join(QLatin1Char(',')), totals);
+    }
+
     void teamTotalsShowInTheSummaryGrid()
     {
         Started started("f2=1\r\n");

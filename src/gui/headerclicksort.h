@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QTableView;
+
+namespace velquon {
+
+class TSortGrid;
+
+// Forwards a mouse release over a grid view's header to the grid's header-click sort,
+// which sorts only while the grid's ClickSorting is on. Failures go to `report`.
+class HeaderClickSort : public QObject
+{
+    Q_OBJECT
+
+public:
+    HeaderClickSort(QTableView *view,
+                    TSortGrid &grid,
+                    std::function<void(const std::function<void()> &)> run);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QTableView *m_view;
+    TSortGrid &m_grid;
+    std::function<void(const std::function<void()> &)> m_run;
+};
+
+} // namespace velquon
