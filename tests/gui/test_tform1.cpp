@@ -1,5 +1,7 @@
 #include "startedwindow.h"
 
+#include "endgridwidget.h"
+
 #include "../core/scripteddialogs.h"
 
 #include "platform/locations.h"
@@ -9,13 +11,16 @@
 #include "text/cp932.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -136,6 +141,28 @@ private slots:
         QCOMPARE(started.child<QLineEdit>("Edit4")->text(), QStringLiteral("90"));
         auto *table = started.child<QTableView>("StrSortGrid1");
         QTRY_COMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("90"));
+    }
+
+    void popupMenuEntersTheScoreUnderTheMouse()
+    {
+        Started started("RADIO2=0\r\n");
+        started.form->show();
+        Sheet &sheet = *started.sheet;
+        auto *endGrid = started.child<EndGridWidget>("StringGrid1");
+        // Over end 3 of distance B: the cell is picked by 36 x 28 steps, grid lines not counted.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3 * 36 + 5, 2 * 28 + 5), QPoint());
+        QTimer::singleShot(0, endGrid->popupMenu(), &QMenu::close);
+        QApplication::sendEvent(endGrid, &event);
+        QCOMPARE(sheet.StringGrid1.col(), 3);
+        QCOMPARE(sheet.StringGrid1.row(), 2);
+        QStringList captions;
+        for (QAction *item : endGrid->popupMenu()->actions())
+            captions << item->text();
+        QCOMPARE(captions.last(), QStringLiteral("60"));
+        QCOMPARE(captions.at(5), QStringLiteral("50～59"));
+        endGrid->popupMenu()->actions().at(5)->menu()->actions().at(2)->trigger(); // 52
+        QTRY_COMPARE(sheet.StrSortGrid1.cell(TableCol::end(2, 3), 1), QByteArray("52"));
+        QCOMPARE(sheet.StrSortGrid1.cell(TableCol::subtotal(2), 1), QByteArray("52"));
     }
 
     void fieldsRefuseCommasAndCharactersTheSheetCannotHold()
