@@ -21,7 +21,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -309,36 +308,32 @@ void TForm1::createPanel()
     Label9->setMinimumWidth(130);
     m_sheet.onLabel9Changed = [this] { Label9->setText(m_sheet.Label9()); };
     addLabel(Panel1, texts::kArcherCountLabel, 440, 52);
-    SpinEdit4 = addNumberField(
-            m_sheet.SpinEdit4, "SpinEdit4", Panel1, QRect(496, 48, 57, 21), QString());
+    addNumberField(m_sheet.SpinEdit4, "SpinEdit4", Panel1, QRect(496, 48, 57, 21), QString());
 
     const int xs[] = {72, 144, 216, 288, 328, 368, 408, 448, 488, 528};
     for (int i = 0; i < 10; ++i)
         addLabel(Panel1, texts::kFieldLabels[i], xs[i], 88);
-    m_edits[2] = addTextField(m_sheet.Edit2, "Edit2", 72, 73, QString());
-    m_edits[1] = addTextField(m_sheet.Edit1, "Edit1", 144, 73, QString());
-    m_edits[3] = addTextField(m_sheet.Edit3, "Edit3", 216, 73, QString());
-    m_spins[1] = addNumberField(
+    addTextField(m_sheet.Edit2, "Edit2", 72, 73, QString());
+    addTextField(m_sheet.Edit1, "Edit1", 144, 73, QString());
+    addTextField(m_sheet.Edit3, "Edit3", 216, 73, QString());
+    addNumberField(
             m_sheet.SpinEdit1, "SpinEdit1", Panel1, QRect(288, 104, 41, 21), texts::kHitsTip);
-    m_spins[2] = addNumberField(
+    addNumberField(
             m_sheet.SpinEdit2, "SpinEdit2", Panel1, QRect(328, 104, 41, 21), texts::kTensTip);
-    m_spins[3] = addNumberField(
-            m_sheet.SpinEdit3, "SpinEdit3", Panel1, QRect(368, 104, 41, 21), texts::kXsTip);
-    m_edits[4] = addTextField(m_sheet.Edit4, "Edit4", 408, 41, texts::kTotalTip);
-    m_edits[5] = addTextField(m_sheet.Edit5, "Edit5", 448, 41, texts::kRemark1Tip);
-    m_edits[6] = addTextField(m_sheet.Edit6, "Edit6", 488, 41, texts::kRemark2Tip);
-    m_edits[7] = addTextField(m_sheet.Edit7, "Edit7", 528, 41, texts::kRemark3Tip);
-    for (QSpinBox *spin : {m_spins[1], m_spins[2], m_spins[3]})
-        spin->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    addNumberField(m_sheet.SpinEdit3, "SpinEdit3", Panel1, QRect(368, 104, 41, 21), texts::kXsTip);
+    addTextField(m_sheet.Edit4, "Edit4", 408, 41, texts::kTotalTip);
+    addTextField(m_sheet.Edit5, "Edit5", 448, 41, texts::kRemark1Tip);
+    addTextField(m_sheet.Edit6, "Edit6", 488, 41, texts::kRemark2Tip);
+    addTextField(m_sheet.Edit7, "Edit7", 528, 41, texts::kRemark3Tip);
 
-    SpeedButton62 = addButton("SpeedButton62", texts::kUp, QRect(8, 96, 33, 25));
-    connect(SpeedButton62, &QToolButton::clicked, this, [this] {
-        runCommand([this] { m_sheet.SpeedButton62Click(); });
-    });
-    SpeedButton63 = addButton("SpeedButton63", texts::kDown, QRect(40, 96, 33, 25));
-    connect(SpeedButton63, &QToolButton::clicked, this, [this] {
-        runCommand([this] { m_sheet.SpeedButton63Click(); });
-    });
+    connect(addButton("SpeedButton62", texts::kUp, QRect(8, 96, 33, 25)),
+            &QToolButton::clicked,
+            this,
+            [this] { runCommand([this] { m_sheet.SpeedButton62Click(); }); });
+    connect(addButton("SpeedButton63", texts::kDown, QRect(40, 96, 33, 25)),
+            &QToolButton::clicked,
+            this,
+            [this] { runCommand([this] { m_sheet.SpeedButton63Click(); }); });
 
     StringGrid1 = new EndGridWidget(m_sheet, Panel1);
     StringGrid1->setGeometry(8, 128, 301, 150);
@@ -358,7 +353,6 @@ void TForm1::createPanel()
                             where);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QToolButton::clicked, this, [this, n] { enterScore(n - 1); });
-        m_scoreButtons[n - 1] = button;
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QMainWindow>
 
-#include <array>
 #include <functional>
 #include <memory>
 
@@ -97,12 +96,6 @@ private:
     QTableView *SortGrid4 = nullptr;
     GridModel *m_summaryModel = nullptr;
     QLabel *Label9 = nullptr;
-    QSpinBox *SpinEdit4 = nullptr;
-    std::array<QLineEdit *, 8> m_edits{}; // Edit1..Edit7 at their numbers
-    std::array<QSpinBox *, 4> m_spins{};  // SpinEdit1..SpinEdit3 at their numbers
-    QToolButton *SpeedButton62 = nullptr;
-    QToolButton *SpeedButton63 = nullptr;
-    std::array<QToolButton *, 61> m_scoreButtons{};
     EndGridWidget *StringGrid1 = nullptr;
     QLabel *m_fileListLabel = nullptr;
     QListWidget *fileListBox1 = nullptr;

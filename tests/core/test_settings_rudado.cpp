@@ -1,3 +1,5 @@
+#include "filehelpers.h"
+
 #include "settings/rudado.h"
 #include "text/failure.h"
 
@@ -22,19 +24,6 @@ protected:
     ProgramLocations locations() const
     {
         return {path("bin/velquon"), path("Documents"), path("config"), path("applications")};
-    }
-
-    static void put(const QString &file, const QByteArray &content)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(content), content.size());
-    }
-
-    static QByteArray contents(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // Permission bits do not stop the superuser.
@@ -106,7 +95,7 @@ TEST_F(RUdaDOTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
     ini.WriteInteger("SETTEI0", "d2", 55);
     ini.WriteInteger("SETTEI0", "f2", 6);
     ini.WriteInteger("SETTEI0", "g2", 144);
-    EXPECT_EQ(contents(ini.FileName()),
+    EXPECT_EQ(test::readFile(ini.FileName()),
               "[SETTEI0]\r\nRADIO1=0\r\nRADIO2=0\r\nRADIO3=0\r\ne=\r\na=A\r\nb=B\r\nc=C\r\nd=D\r\n"
               "a2=45\r\nb2=55\r\nc2=45\r\nd2=55\r\nf2=6\r\ng2=144\r\n");
 
@@ -114,12 +103,14 @@ TEST_F(RUdaDOTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
     ini.WriteInteger("settei0", "F2", 10);
     EXPECT_EQ(ini.ReadInteger("SETTEI1", "f2", 6), -5);
     EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 10);
-    EXPECT_TRUE(contents(ini.FileName()).endsWith("f2=10\r\ng2=144\r\n[SETTEI1]\r\nf2=-5\r\n"));
+    EXPECT_TRUE(
+            test::readFile(ini.FileName()).endsWith("f2=10\r\ng2=144\r\n[SETTEI1]\r\nf2=-5\r\n"));
 }
 
 TEST_F(RUdaDOTest, ReadsAHandWrittenFile)
 {
-    put(path("s.INI"), "[settei0]\n a = \"90\" \n\tb='70'\nf2=0x0A\ng2=ten\nRADIO1=\nRADIO2=$3\n");
+    test::writeFile(path("s.INI"),
+                    "[settei0]\n a = \"90\" \n\tb='70'\nf2=0x0A\ng2=ten\nRADIO1=\nRADIO2=$3\n");
     RUdaDO ini(locations());
     ini.setFileName(path("s.INI"));
     EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "90");
@@ -138,11 +129,11 @@ TEST_F(RUdaDOTest, BrokenFilesReadAsDefaults)
     for (char &b : binary)
         b = char(random.bounded(256));
     binary.replace('[', '_');
-    put(path("binary.INI"), binary);
+    test::writeFile(path("binary.INI"), binary);
 
     QByteArray oversized = "[SETTEI0]\r\nf2=3\r\n";
     oversized.append(QByteArray(RUdaDO::MaxFileSize, ';'));
-    put(path("huge.INI"), oversized);
+    test::writeFile(path("huge.INI"), oversized);
     QDir(dir.path()).mkdir("folder.INI");
 
     for (const QString &file : {path("binary.INI"),
@@ -163,26 +154,26 @@ TEST_F(RUdaDOTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)
     for (qsizetype i = 100; i < content.size(); i += 100)
         content[i] = '\n';
     content.append("\n[SETTEI0]\r\nf2=3\r\n");
-    put(path("big.INI"), content);
+    test::writeFile(path("big.INI"), content);
     RUdaDO ini(locations());
     ini.setFileName(path("big.INI"));
     EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 3);
     ini.WriteInteger("SETTEI0", "f2", 4);
     content.replace("f2=3", "f2=4");
-    EXPECT_EQ(contents(path("big.INI")), content);
+    EXPECT_EQ(test::readFile(path("big.INI")), content);
 }
 
 TEST_F(RUdaDOTest, RefusedWritesRaiseTheMessageAndChangeNothing)
 {
-    put(path("plain"), "not a folder");
+    test::writeFile(path("plain"), "not a folder");
     QDir(dir.path()).mkdir("folder.INI");
-    put(path("huge.INI"), QByteArray(RUdaDO::MaxFileSize + 1, ';'));
+    test::writeFile(path("huge.INI"), QByteArray(RUdaDO::MaxFileSize + 1, ';'));
     for (const QString &file : {path("plain/velquon.INI"), path("folder.INI"), path("huge.INI")}) {
         RUdaDO ini(locations());
         ini.setFileName(file);
         expectRefused(ini, "f2");
     }
-    EXPECT_EQ(contents(path("plain")), "not a folder");
+    EXPECT_EQ(test::readFile(path("plain")), "not a folder");
     EXPECT_EQ(QFileInfo(path("huge.INI")).size(), RUdaDO::MaxFileSize + 1);
 }
 
@@ -191,12 +182,12 @@ TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
     if (!permissionsApply())
         GTEST_SKIP() << "running as the superuser";
     const QByteArray old = "[SETTEI0]\r\nf2=6\r\n";
-    put(path("ro.INI"), old);
+    test::writeFile(path("ro.INI"), old);
     QFile::setPermissions(path("ro.INI"), QFile::ReadOwner);
-    put(path("wo.INI"), old); // cannot be read back, so its other lines would be lost
+    test::writeFile(path("wo.INI"), old); // cannot be read back, so its other lines would be lost
     QFile::setPermissions(path("wo.INI"), QFile::WriteOwner);
     QDir(dir.path()).mkdir("locked");
-    put(path("locked/s.INI"), old);
+    test::writeFile(path("locked/s.INI"), old);
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::ExeOwner);
 
     for (const QString &file :
@@ -210,17 +201,17 @@ TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
     RUdaDO ini(locations());
     ini.setFileName(path("ro.INI"));
     ini.WriteInteger("SETTEI0", "f2", 6);
-    EXPECT_EQ(contents(path("ro.INI")), old);
+    EXPECT_EQ(test::readFile(path("ro.INI")), old);
     QFile::setPermissions(path("wo.INI"), QFile::ReadOwner);
-    EXPECT_EQ(contents(path("wo.INI")), old);
-    EXPECT_EQ(contents(path("locked/s.INI")), old);
+    EXPECT_EQ(test::readFile(path("wo.INI")), old);
+    EXPECT_EQ(test::readFile(path("locked/s.INI")), old);
     EXPECT_EQ(QDir(path("locked")).entryList(QDir::Files | QDir::Hidden), QStringList{"s.INI"});
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(RUdaDOTest, RewritingKeepsTheFilesPermissions)
 {
-    put(path("s.INI"), "[SETTEI0]\r\nf2=6\r\n");
+    test::writeFile(path("s.INI"), "[SETTEI0]\r\nf2=6\r\n");
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QFile::setPermissions(path("s.INI"), mode);
     RUdaDO ini(locations());
