@@ -69,7 +69,7 @@ void BM_Open999(benchmark::State &state)
     auto sheet = fullSheet(1);
     FixedDialogs dialogs(DialogButton::No, folder.sheet999(QStringLiteral("in.csv")));
     for (auto _ : state) {
-        Button2Click(*sheet, dialogs);
+        openSheet(*sheet, dialogs);
         drawEndGrid(*sheet);
     }
 }
@@ -82,7 +82,7 @@ void BM_Save999(benchmark::State &state)
     auto sheet = fullSheet(1);
     FixedDialogs dialogs(DialogButton::Yes, folder.path(QStringLiteral("out")));
     for (auto _ : state)
-        Button1Click(*sheet, dialogs);
+        saveSheet(*sheet, dialogs);
 }
 BENCHMARK(BM_Save999)->Unit(benchmark::kMicrosecond);
 
@@ -95,10 +95,10 @@ void BM_FileListSwitch999(benchmark::State &state)
     FixedDialogs dialogs(DialogButton::No, {});
     const QString sheets[]
             = {folder.sheet999(QStringLiteral("x.csv")), folder.sheet999(QStringLiteral("y.csv"))};
-    fileListBox1Click(*sheet, dialogs, sheets[0]);
+    switchToListedSheet(*sheet, dialogs, sheets[0]);
     int next = 1;
     for (auto _ : state) {
-        fileListBox1Click(*sheet, dialogs, sheets[next]);
+        switchToListedSheet(*sheet, dialogs, sheets[next]);
         drawEndGrid(*sheet);
         next = 1 - next;
     }
@@ -109,12 +109,12 @@ BENCHMARK(BM_FileListSwitch999)->Unit(benchmark::kMicrosecond);
 void BM_InsertDeleteRow999(benchmark::State &state)
 {
     auto sheet = fullSheet(1);
-    sheet->SpinEdit4.setValue(998);
+    sheet->archerCountField.setValue(998);
     FixedDialogs dialogs(DialogButton::Ok, {});
     for (auto _ : state) {
-        N13Click(*sheet, dialogs);
+        insertArcher(*sheet, dialogs);
         drawEndGrid(*sheet);
-        N14Click(*sheet);
+        deleteArcher(*sheet);
         drawEndGrid(*sheet);
     }
 }
@@ -129,10 +129,10 @@ void BM_New999(benchmark::State &state)
     FixedDialogs dialogs(DialogButton::No, file);
     for (auto _ : state) {
         state.PauseTiming();
-        Button2Click(*sheet, dialogs);
+        openSheet(*sheet, dialogs);
         drawEndGrid(*sheet);
         state.ResumeTiming();
-        New1Click(*sheet);
+        newSheet(*sheet);
         drawEndGrid(*sheet);
     }
 }

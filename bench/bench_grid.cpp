@@ -23,7 +23,7 @@ void loadSave999(benchmark::State &state, const QString &folder)
     file.open(QIODevice::WriteOnly);
     file.write(sheet999Bytes());
     file.close();
-    TSortGrid grid(38, 2, 0, 1);
+    SortGrid grid(38, 2, 0, 1);
     for (auto _ : state) {
         grid.LoadFromFile(in, ',');
         grid.SaveToFile(out, ',');
@@ -45,13 +45,13 @@ BENCHMARK(BM_LoadSave999OnDisk)->Unit(benchmark::kMicrosecond);
 // The individual ranking's four sorts: Xs, 10s, Hits, Total, all Numeric descending.
 void BM_FourNumericSorts999(benchmark::State &state)
 {
-    const TSortGrid loaded = sheet999Grid();
-    TSortOptions options;
-    options.Style = TSortStyle::Numeric;
-    options.Direction = TSortDirection::Descending;
+    const SortGrid loaded = sheet999Grid();
+    SortOptions options;
+    options.Style = SortStyle::Numeric;
+    options.Direction = SortDirection::Descending;
     for (auto _ : state) {
         state.PauseTiming();
-        TSortGrid grid = loaded;
+        SortGrid grid = loaded;
         state.ResumeTiming();
         for (int col : {ColXs, ColTens, ColHits, ColTotal})
             grid.SortByColumn(col, options);

@@ -19,7 +19,7 @@ namespace {
 void BM_Ranking(benchmark::State &state, RankingOrder order)
 {
     auto sheet = fullSheet(1);
-    TSortGrid &table = sheet->StrSortGrid1;
+    SortGrid &table = sheet->scoreTable;
     std::vector<QList<QByteArray>> rows;
     for (int row = 1; row < table.rowCount(); ++row)
         rows.push_back(table.rowTexts(row));
@@ -37,15 +37,15 @@ void BM_Ranking(benchmark::State &state, RankingOrder order)
             sheet->endGridDrawn();
     }
 }
-BENCHMARK_CAPTURE(BM_Ranking, SpeedButton64Click, RankingOrder::Score);
-BENCHMARK_CAPTURE(BM_Ranking, N112Click, RankingOrder::ScoreWithRanks);
-BENCHMARK_CAPTURE(BM_Ranking, N6Click, RankingOrder::Affiliation);
-BENCHMARK_CAPTURE(BM_Ranking, N7Click, RankingOrder::Bib);
-BENCHMARK_CAPTURE(BM_Ranking, N8Click, RankingOrder::Name);
-BENCHMARK_CAPTURE(BM_Ranking, N20Click, RankingOrder::DistanceA);
-BENCHMARK_CAPTURE(BM_Ranking, N21Click, RankingOrder::DistanceB);
-BENCHMARK_CAPTURE(BM_Ranking, N22Click, RankingOrder::DistanceC);
-BENCHMARK_CAPTURE(BM_Ranking, N23Click, RankingOrder::DistanceD);
+BENCHMARK_CAPTURE(BM_Ranking, rankByScore, RankingOrder::Score);
+BENCHMARK_CAPTURE(BM_Ranking, rankByScoreWithRanks, RankingOrder::ScoreWithRanks);
+BENCHMARK_CAPTURE(BM_Ranking, rankByAffiliation, RankingOrder::Affiliation);
+BENCHMARK_CAPTURE(BM_Ranking, rankByBib, RankingOrder::Bib);
+BENCHMARK_CAPTURE(BM_Ranking, rankByName, RankingOrder::Name);
+BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceA, RankingOrder::DistanceA);
+BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceB, RankingOrder::DistanceB);
+BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceC, RankingOrder::DistanceC);
+BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceD, RankingOrder::DistanceD);
 
 class NoDialogs : public UserDialogs
 {
@@ -63,8 +63,8 @@ void BM_TeamTotals99Teams(benchmark::State &state)
     auto sheet = fullSheet(1, 99);
     NoDialogs dialogs;
     for (auto _ : state)
-        SpeedButton65Click(*sheet, dialogs);
-    if (sheet->SortGrid4.rowCount() != 100)
+        teamTotals(*sheet, dialogs);
+    if (sheet->teamSummary.rowCount() != 100)
         state.SkipWithError("expected 99 teams in the summary");
 }
 BENCHMARK(BM_TeamTotals99Teams);

@@ -1,4 +1,4 @@
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "settings/startupsettings.h"
 
 #include <QTemporaryDir>
@@ -11,7 +11,7 @@ namespace {
 
 // Stores one settings page the way the settings dialog does, key by key; the two variants
 // differ in every key, so every write replaces the file.
-void storePage(RUdaDO &ini, const QByteArray &section, int variant)
+void storePage(IniProfile &ini, const QByteArray &section, int variant)
 {
     const QByteArray n = QByteArray::number(variant);
     ini.WriteInteger(section, "RADIO1", variant);
@@ -33,7 +33,7 @@ void storePage(RUdaDO &ini, const QByteArray &section, int variant)
 struct FullSettingsFile
 {
     QTemporaryDir dir;
-    RUdaDO ini{ProgramLocations{}};
+    IniProfile ini{ProgramLocations{}};
 
     FullSettingsFile()
     {

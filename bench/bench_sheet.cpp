@@ -26,8 +26,8 @@ void BM_ScorePressWithAdvance(benchmark::State &state)
     auto sheet = fullSheet(2);
     int value = 0;
     for (auto _ : state) {
-        if (sheet->StrSortGrid1.row() == 999)
-            sheet->StrSortGrid1.setRow(1);
+        if (sheet->scoreTable.row() == 999)
+            sheet->scoreTable.setRow(1);
         sheet->enterScore(value);
         while (sheet->endGridDirty())
             sheet->endGridDrawn();

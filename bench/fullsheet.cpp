@@ -10,8 +10,8 @@ std::unique_ptr<Sheet> fullSheet(int inputAssistMode, int teams)
     settings.InputAssistMode = inputAssistMode;
     settings.TotalDisplayMode = 1;
     auto sheet = std::make_unique<Sheet>(settings);
-    sheet->SpinEdit4.setValue(999);
-    TSortGrid &table = sheet->StrSortGrid1;
+    sheet->archerCountField.setValue(999);
+    SortGrid &table = sheet->scoreTable;
     const QByteArray club = cp932(QStringLiteral("弓道部"));
     for (int row = 1; row <= 999; ++row) {
         table.setCell(TableCol::Bib, row, QByteArray::number(row));

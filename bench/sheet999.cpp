@@ -71,11 +71,11 @@ QByteArray sheet999Bytes()
     return bytes;
 }
 
-TSortGrid sheet999Grid()
+SortGrid sheet999Grid()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("sheet999.csv"));
-    TSortGrid grid(38, 2, 0, 1);
+    SortGrid grid(38, 2, 0, 1);
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
         file.write(sheet999Bytes());

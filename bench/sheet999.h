@@ -13,6 +13,6 @@ enum SheetColumn { ColTotal = 3, ColHits = 8, ColTens = 9, ColXs = 10 };
 // page 932 names and clubs, all 24 ends shot), the same bytes on every call.
 QByteArray sheet999Bytes();
 // The score table loaded from those bytes: 38 columns, header row fixed, no fixed column.
-TSortGrid sheet999Grid();
+SortGrid sheet999Grid();
 
 } // namespace velquon::bench

@@ -65,7 +65,7 @@ int Rank::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
 
     return guarded(err, [&] {
         // A bare table: no selection handler and no panel, so no archer is loaded.
-        TSortGrid table(TableCol::Count, 2, 0, 1);
+        SortGrid table(TableCol::Count, 2, 0, 1);
         loadSheetTable(table, positionals.at(1));
         rankTable(table, found->order, nullptr);
         table.SaveToFile(positionals.at(2), ',');

@@ -13,7 +13,7 @@ int Resave::execute(const QStringList &arguments, QTextStream &, QTextStream &er
         return ExitUsage;
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        TSortGrid grid = loadSheet(files.at(0));
+        SortGrid grid = loadSheet(files.at(0));
         grid.SaveToFile(files.at(1), ',');
     });
 }

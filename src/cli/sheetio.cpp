@@ -2,9 +2,9 @@
 
 namespace velquon::cli {
 
-TSortGrid loadSheet(const QString &fileName)
+SortGrid loadSheet(const QString &fileName)
 {
-    TSortGrid grid(1, 2, 0, 1);
+    SortGrid grid(1, 2, 0, 1);
     grid.LoadFromFile(fileName, ',');
     return grid;
 }

@@ -6,6 +6,6 @@ namespace velquon::cli {
 
 // Loads a comma-separated sheet: row 0 is the fixed header row unless the file has a
 // single line; no fixed column.
-TSortGrid loadSheet(const QString &fileName);
+SortGrid loadSheet(const QString &fileName);
 
 } // namespace velquon::cli

@@ -38,17 +38,17 @@ int Sort::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
         return usageError(QStringLiteral("choose one of --numeric, --alphabetic, --automatic"),
                           err);
 
-    TSortOptions options;
-    options.Style = parser.isSet(numeric)     ? TSortStyle::Numeric
-                    : parser.isSet(automatic) ? TSortStyle::Automatic
-                                              : TSortStyle::Alphabetic;
+    SortOptions options;
+    options.Style = parser.isSet(numeric)     ? SortStyle::Numeric
+                    : parser.isSet(automatic) ? SortStyle::Automatic
+                                              : SortStyle::Alphabetic;
     options.Direction
-            = parser.isSet(descending) ? TSortDirection::Descending : TSortDirection::Ascending;
+            = parser.isSet(descending) ? SortDirection::Descending : SortDirection::Ascending;
     options.CaseSensitive = !parser.isSet(ignoreCase);
 
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        TSortGrid grid = loadSheet(files.at(0));
+        SortGrid grid = loadSheet(files.at(0));
         grid.SortByColumn(col, options);
         grid.SaveToFile(files.at(1), ',');
     });

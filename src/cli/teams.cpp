@@ -33,15 +33,16 @@ int Teams::execute(const QStringList &arguments, QTextStream &, QTextStream &err
 
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        TSortGrid table(TableCol::Count, 2, 0, 1);
+        SortGrid table(TableCol::Count, 2, 0, 1);
         loadSheetTable(table, files.at(0));
         // The window's own summary and work grids, the summary header built for this top count.
         Sheet sheet(settings);
-        const TeamGrids grids{sheet.ListBox1, sheet.SortGrid2, sheet.SortGrid3, sheet.SortGrid4};
+        const TeamGrids grids{
+                sheet.teamList, sheet.memberTable, sheet.sortedMembers, sheet.teamSummary};
         if (const auto refusal
             = teamTotals(table, table.rowCount() - 1, settings.TeamTopCount, grids))
             throw Failure(*refusal);
-        sheet.SortGrid4.SaveToFile(files.at(1), ',');
+        sheet.teamSummary.SaveToFile(files.at(1), ',');
     });
 }
 

@@ -18,17 +18,17 @@ EndGridWidget::EndGridWidget(Sheet &sheet, QWidget *parent)
     : QWidget(parent)
     , m_sheet(sheet)
 {
-    setObjectName(QStringLiteral("StringGrid1"));
+    setObjectName(QStringLiteral("endGrid"));
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    buildPopupMenu();
+    buildScoreMenu();
 }
 
-void EndGridWidget::buildPopupMenu()
+void EndGridWidget::buildScoreMenu()
 {
     m_popup = new QMenu(this);
-    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    m_popup->setObjectName(QStringLiteral("scoreMenu"));
     for (int tens = 0; tens < 6; ++tens) {
         QMenu *range = m_popup->addMenu(QStringLiteral("%1～%2").arg(tens * 10).arg(tens * 10 + 9));
         for (int value = tens * 10; value < tens * 10 + 10; ++value)
@@ -44,7 +44,7 @@ void EndGridWidget::buildPopupMenu()
 
 QRect EndGridWidget::cellRect(int col, int row) const
 {
-    const TStringGrid &grid = m_sheet.StringGrid1;
+    const StringGrid &grid = m_sheet.endGrid;
     return QRect(col * (grid.defaultColWidth() + kLine),
                  row * (grid.defaultRowHeight() + kLine),
                  grid.defaultColWidth(),
@@ -54,7 +54,7 @@ QRect EndGridWidget::cellRect(int col, int row) const
 void EndGridWidget::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    const TStringGrid &grid = m_sheet.StringGrid1;
+    const StringGrid &grid = m_sheet.endGrid;
     painter.fillRect(rect(), palette().color(QPalette::Mid));
     QString failure;
     for (int row = 0; row < grid.rowCount(); ++row) {
@@ -106,20 +106,20 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
 
 void EndGridWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    m_sheet.EndGridMousePos = event->position().toPoint();
+    m_sheet.endGridMousePos = event->position().toPoint();
     QWidget::mouseMoveEvent(event);
 }
 
 void EndGridWidget::mousePressEvent(QMouseEvent *event)
 {
-    m_sheet.EndGridMousePos = event->position().toPoint();
+    m_sheet.endGridMousePos = event->position().toPoint();
     if (event->button() != Qt::LeftButton)
         return;
-    const TStringGrid &grid = m_sheet.StringGrid1;
+    const StringGrid &grid = m_sheet.endGrid;
     for (int row = grid.fixedRows(); row < grid.rowCount(); ++row)
         for (int col = grid.fixedCols(); col < grid.colCount(); ++col)
             if (cellRect(col, row).contains(event->position().toPoint())) {
-                m_sheet.StringGrid1.setCurrentCell(col, row);
+                m_sheet.endGrid.setCurrentCell(col, row);
                 update();
                 return;
             }
@@ -127,7 +127,7 @@ void EndGridWidget::mousePressEvent(QMouseEvent *event)
 
 void EndGridWidget::keyPressEvent(QKeyEvent *event)
 {
-    TStringGrid &grid = m_sheet.StringGrid1;
+    StringGrid &grid = m_sheet.endGrid;
     int col = grid.col();
     int row = grid.row();
     switch (event->key()) {
@@ -153,8 +153,8 @@ void EndGridWidget::keyPressEvent(QKeyEvent *event)
 
 void EndGridWidget::contextMenuEvent(QContextMenuEvent *event)
 {
-    m_sheet.EndGridMousePos = event->pos();
-    m_sheet.PopupMenu1Popup();
+    m_sheet.endGridMousePos = event->pos();
+    m_sheet.scoreMenuOpened();
     update();
     m_popup->popup(event->globalPos());
 }

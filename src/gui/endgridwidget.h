@@ -8,7 +8,7 @@ namespace velquon {
 
 class Sheet;
 
-// The end grid StringGrid1: 8 × 5 cells of 36 × 28 with one-pixel grid lines. It paints
+// The end grid endGrid: 8 × 5 cells of 36 × 28 with one-pixel grid lines. It paints
 // the cells the way the sheet says (red scores, running totals) and forwards clicks,
 // arrow keys, mouse positions and the score popup menu to the sheet.
 class EndGridWidget : public QWidget
@@ -35,7 +35,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    void buildPopupMenu();
+    void buildScoreMenu();
 
     Sheet &m_sheet;
     QMenu *m_popup = nullptr;

@@ -6,7 +6,7 @@
 
 namespace velquon {
 
-GridModel::GridModel(TStringGrid &grid, QObject *parent)
+GridModel::GridModel(StringGrid &grid, QObject *parent)
     : QAbstractTableModel(parent)
     , m_grid(grid)
     , m_fixedRows(grid.fixedRows())

@@ -14,7 +14,7 @@ class GridModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    explicit GridModel(TStringGrid &grid, QObject *parent = nullptr);
+    explicit GridModel(StringGrid &grid, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -37,7 +37,7 @@ signals:
 private:
     void scheduleFlush();
 
-    TStringGrid &m_grid;
+    StringGrid &m_grid;
     int m_fixedRows;
     int m_fixedCols;
     int m_rows;

@@ -10,7 +10,7 @@
 namespace velquon {
 
 HeaderClickSort::HeaderClickSort(QTableView *view,
-                                 TSortGrid &grid,
+                                 SortGrid &grid,
                                  std::function<void(const std::function<void()> &)> run)
     : QObject(view)
     , m_view(view)
@@ -37,9 +37,9 @@ bool HeaderClickSort::eventFilter(QObject *watched, QEvent *event)
     // Another button still held, or a modifier, means this is no plain header click.
     const bool othersHeld
             = (mouse->buttons() & ~button) != Qt::NoButton || mouse->modifiers() != Qt::NoModifier;
-    const TMouseButton which = button == Qt::RightButton    ? TMouseButton::Right
-                               : button == Qt::MiddleButton ? TMouseButton::Middle
-                                                            : TMouseButton::Left;
+    const MouseButton which = button == Qt::RightButton    ? MouseButton::Right
+                              : button == Qt::MiddleButton ? MouseButton::Middle
+                                                           : MouseButton::Left;
     const int col = section + m_grid.fixedCols();
     const bool focused = m_view->hasFocus();
     m_run([&] { m_grid.headerMouseUp(col, 0, which, othersHeld, focused); });

@@ -8,7 +8,7 @@ class QTableView;
 
 namespace velquon {
 
-class TSortGrid;
+class SortGrid;
 
 // Forwards a mouse release over a grid view's header to the grid's header-click sort,
 // which sorts only while the grid's ClickSorting is on. Failures go to `report`.
@@ -18,7 +18,7 @@ class HeaderClickSort : public QObject
 
 public:
     HeaderClickSort(QTableView *view,
-                    TSortGrid &grid,
+                    SortGrid &grid,
                     std::function<void(const std::function<void()> &)> run);
 
 protected:
@@ -26,7 +26,7 @@ protected:
 
 private:
     QTableView *m_view;
-    TSortGrid &m_grid;
+    SortGrid &m_grid;
     std::function<void(const std::function<void()> &)> m_run;
 };
 

@@ -1,8 +1,8 @@
 #include "application.h"
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "platform/locations.h"
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "settings/startupsettings.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
@@ -27,11 +27,11 @@ int main(int argc, char *argv[])
 
     const ProgramLocations locations = ProgramLocations::current();
     makeProgramFolder(locations);
-    RUdaDO IniGT1(locations);
-    IniGT1.setFileName(settingsFileName(locations));
+    IniProfile settingsFile(locations);
+    settingsFile.setFileName(settingsFileName(locations));
 
-    Sheet sheet(readStartupSettings(IniGT1), programsDir(locations));
-    TForm1 form(sheet, programFolder(locations));
+    Sheet sheet(readStartupSettings(settingsFile), programsDir(locations));
+    MainWindow form(sheet, programFolder(locations));
     form.show();
     return app.exec();
 }

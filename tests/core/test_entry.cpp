@@ -6,7 +6,7 @@ using namespace velquon::test;
 class ScoreEntry : public SheetFixture
 {
 protected:
-    void setMode(int mode) { sheet.Settings.InputAssistMode = mode; }
+    void setMode(int mode) { sheet.settings.InputAssistMode = mode; }
 };
 
 TEST_F(ScoreEntry, OnlyA1EnteredFillsEverySubtotalAndLeavesOtherEndsEmpty)
@@ -25,7 +25,7 @@ TEST_F(ScoreEntry, OnlyA1EnteredFillsEverySubtotalAndLeavesOtherEndsEmpty)
             EXPECT_EQ(cell(TableCol::end(d, e), 5), expected) << d << "-" << e;
         }
     }
-    EXPECT_EQ(sheet.Edit4.text(), QByteArray("50"));
+    EXPECT_EQ(sheet.totalField.text(), QByteArray("50"));
     EXPECT_EQ(cell(TableCol::Total, 5), QByteArray("50"));
     EXPECT_EQ(cell(TableCol::Hits, 5), QByteArray("144"));
 }
@@ -38,8 +38,8 @@ TEST_F(ScoreEntry, AFurtherPressOnTheLastEndInModeOneOverwritesIt)
     press(20);
     EXPECT_EQ(end(6, 4), QByteArray("20"));
     EXPECT_EQ(end(EndGrid::SubtotalCol, 4), QByteArray("20"));
-    EXPECT_EQ(sheet.StringGrid1.col(), 6);
-    EXPECT_EQ(sheet.StringGrid1.row(), 4);
+    EXPECT_EQ(sheet.endGrid.col(), 6);
+    EXPECT_EQ(sheet.endGrid.row(), 4);
 }
 
 TEST_F(ScoreEntry, PressWithTheSubtotalCurrentIsRecomputedAway)
@@ -64,8 +64,8 @@ TEST_F(ScoreEntry, ModeThreeRoundFillsTheRowThenSelectsTheNextArcher)
         press(value);
 
     EXPECT_EQ(archerRow(), 6);
-    EXPECT_EQ(sheet.StringGrid1.col(), 1);
-    EXPECT_EQ(sheet.StringGrid1.row(), 1);
+    EXPECT_EQ(sheet.endGrid.col(), 1);
+    EXPECT_EQ(sheet.endGrid.row(), 1);
     for (int d = 1; d <= 4; ++d) {
         for (int e = 1; e <= 6; ++e)
             EXPECT_EQ(cell(TableCol::end(d, e), 5), QByteArray::number(6 * (d - 1) + e));
@@ -75,7 +75,7 @@ TEST_F(ScoreEntry, ModeThreeRoundFillsTheRowThenSelectsTheNextArcher)
         EXPECT_EQ(cell(TableCol::subtotal(d), 5), QByteArray(subtotals[d - 1])) << d;
     EXPECT_EQ(cell(TableCol::Total, 5), QByteArray("300"));
     // Archer 6 is loaded and stored as it was: nothing of archer 5 leaks into it.
-    EXPECT_EQ(sheet.Edit4.text(), QByteArray());
+    EXPECT_EQ(sheet.totalField.text(), QByteArray());
     EXPECT_EQ(end(1, 1), QByteArray());
     EXPECT_EQ(cell(TableCol::end(1, 1), 6), QByteArray());
     EXPECT_EQ(cell(TableCol::Total, 6), QByteArray());
@@ -84,9 +84,9 @@ TEST_F(ScoreEntry, ModeThreeRoundFillsTheRowThenSelectsTheNextArcher)
 TEST_F(ScoreEntry, NonNumberEndStopsTheRecalculationWithThePressKept)
 {
     setMode(1);
-    sheet.StrSortGrid1.setCell(TableCol::end(2, 3), 4, "5x");
-    sheet.StrSortGrid1.setCell(TableCol::subtotal(1), 4, "7");
-    sheet.StrSortGrid1.setCell(TableCol::Total, 4, "7");
+    sheet.scoreTable.setCell(TableCol::end(2, 3), 4, "5x");
+    sheet.scoreTable.setCell(TableCol::subtotal(1), 4, "7");
+    sheet.scoreTable.setCell(TableCol::Total, 4, "7");
     select(4);
     setCursor(2, 1);
     try {
@@ -97,10 +97,10 @@ TEST_F(ScoreEntry, NonNumberEndStopsTheRecalculationWithThePressKept)
     }
     EXPECT_EQ(end(2, 1), QByteArray("50"));
     EXPECT_EQ(end(EndGrid::SubtotalCol, 1), QByteArray("7"));
-    EXPECT_EQ(sheet.Edit4.text(), QByteArray("7"));
-    EXPECT_EQ(sheet.StringGrid1.col(), 2);
-    EXPECT_EQ(sheet.StringGrid1.row(), 1);
-    EXPECT_FALSE(sheet.AdvancePending());
+    EXPECT_EQ(sheet.totalField.text(), QByteArray("7"));
+    EXPECT_EQ(sheet.endGrid.col(), 2);
+    EXPECT_EQ(sheet.endGrid.row(), 1);
+    EXPECT_FALSE(sheet.advancePending());
     settle(); // the pressed value still reaches the table with the next drawing
     EXPECT_EQ(cell(TableCol::end(1, 2), 4), QByteArray("50"));
     EXPECT_EQ(cell(TableCol::Total, 4), QByteArray("7"));
@@ -113,12 +113,12 @@ TEST_F(ScoreEntry, EveryPressDirtiesTheEndGridOnceAndTheAdvanceDirtiesItAgain)
     sheet.onEndGridDirty = [&] { ++dirtied; };
     sheet.enterScore(40);
     EXPECT_EQ(dirtied, 1);
-    EXPECT_TRUE(sheet.AdvancePending());
+    EXPECT_TRUE(sheet.advancePending());
     EXPECT_EQ(cell(TableCol::end(1, 1), 1), QByteArray()); // not stored before the drawing
 
     sheet.endGridDrawn();
     EXPECT_EQ(cell(TableCol::end(1, 1), 1), QByteArray("40"));
-    EXPECT_FALSE(sheet.AdvancePending());
+    EXPECT_FALSE(sheet.advancePending());
     EXPECT_EQ(archerRow(), 2);
     EXPECT_EQ(dirtied, 2); // loading archer 2 rewrote the end grid
     EXPECT_TRUE(sheet.endGridDirty());
@@ -138,15 +138,15 @@ class InputAssist : public SheetFixture, public ::testing::WithParamInterface<As
 TEST_P(InputAssist, MovesCursorAndSelectionAfterThePress)
 {
     const AssistCase &c = GetParam();
-    sheet.Settings.InputAssistMode = c.mode;
+    sheet.settings.InputAssistMode = c.mode;
     select(c.archer);
     setCursor(c.col, c.row);
     press(50);
 
-    EXPECT_EQ(sheet.StringGrid1.col(), c.toCol);
-    EXPECT_EQ(sheet.StringGrid1.row(), c.toRow);
+    EXPECT_EQ(sheet.endGrid.col(), c.toCol);
+    EXPECT_EQ(sheet.endGrid.row(), c.toRow);
     EXPECT_EQ(archerRow(), c.toArcher);
-    EXPECT_FALSE(sheet.AdvancePending());
+    EXPECT_FALSE(sheet.advancePending());
     // The scored archer was stored before the selection moved.
     const bool endPressed = c.col <= 6;
     if (endPressed)
@@ -197,10 +197,10 @@ TEST_F(ScoreEntry, PopupChoosesTheCellUnderTheMouseWithoutGridLines)
     };
     for (const Case &c : cases) {
         setCursor(4, 3);
-        sheet.EndGridMousePos = QPoint(c.x, c.y);
-        sheet.PopupMenu1Popup();
-        EXPECT_EQ(sheet.StringGrid1.col(), c.col ? c.col : 4) << c.x << "," << c.y;
-        EXPECT_EQ(sheet.StringGrid1.row(), c.col ? c.row : 3) << c.x << "," << c.y;
+        sheet.endGridMousePos = QPoint(c.x, c.y);
+        sheet.scoreMenuOpened();
+        EXPECT_EQ(sheet.endGrid.col(), c.col ? c.col : 4) << c.x << "," << c.y;
+        EXPECT_EQ(sheet.endGrid.row(), c.col ? c.row : 3) << c.x << "," << c.y;
     }
 }
 
@@ -208,13 +208,13 @@ TEST_F(ScoreEntry, AdvanceToAnArcherThatFailsToLoadIsReportedOnce)
 {
     setMode(2);
     select(5);
-    sheet.StrSortGrid1.setCell(TableCol::Hits, 6, "abc");
+    sheet.scoreTable.setCell(TableCol::Hits, 6, "abc");
     sheet.enterScore(40);
     EXPECT_THROW(sheet.endGridDrawn(), ConversionError);
     EXPECT_EQ(cell(TableCol::end(1, 1), 5), QByteArray("40"));
     EXPECT_EQ(archerRow(), 5);
-    EXPECT_FALSE(sheet.AdvancePending());
-    EXPECT_TRUE(sheet.LoadingRecord());
+    EXPECT_FALSE(sheet.advancePending());
+    EXPECT_TRUE(sheet.loadingRecord());
     EXPECT_NO_THROW(sheet.endGridDrawn());
     EXPECT_EQ(archerRow(), 5);
 }
@@ -225,8 +225,8 @@ TEST_F(ScoreEntry, DrawingFollowsTheCurrentThresholdsAndTotalMode)
     press(50);
     EXPECT_TRUE(sheet.endCellLook(1, 1).textRed);
     EXPECT_FALSE(sheet.endCellLook(1, 2).hasRunningTotal);
-    sheet.Settings.RedThreshold[0] = 51;
-    sheet.Settings.TotalDisplayMode = 1;
+    sheet.settings.RedThreshold[0] = 51;
+    sheet.settings.TotalDisplayMode = 1;
     EXPECT_FALSE(sheet.endCellLook(1, 1).textRed);
     EXPECT_EQ(sheet.endCellLook(1, 2).runningTotal, QByteArray("50"));
 }

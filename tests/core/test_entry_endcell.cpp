@@ -18,7 +18,7 @@ protected:
     {
         return endCellLook(grid, col, row, t, mode);
     }
-    TStringGrid grid{EndGrid::ColCount, EndGrid::RowCount, 1, 1};
+    StringGrid grid{EndGrid::ColCount, EndGrid::RowCount, 1, 1};
 };
 
 } // namespace

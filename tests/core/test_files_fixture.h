@@ -69,8 +69,8 @@ protected:
     QList<QList<QByteArray>> tableCells() const
     {
         QList<QList<QByteArray>> rows;
-        for (int r = 0; r < sheet.StrSortGrid1.rowCount(); ++r)
-            rows.append(sheet.StrSortGrid1.rowTexts(r));
+        for (int r = 0; r < sheet.scoreTable.rowCount(); ++r)
+            rows.append(sheet.scoreTable.rowTexts(r));
         return rows;
     }
 

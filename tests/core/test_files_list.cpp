@@ -14,7 +14,7 @@ class FileList : public FilesFixture
 protected:
     void click(const QString &entry)
     {
-        fileListBox1Click(sheet, dialogs, entry);
+        switchToListedSheet(sheet, dialogs, entry);
         settle();
     }
     // A first click: no path to save to yet, so the question comes; answered No.
@@ -25,14 +25,14 @@ protected:
     }
     void expectLoaded(const QString &entry, int archers)
     {
-        EXPECT_EQ(sheet.SheetFileName, entry);
-        EXPECT_EQ(sheet.ListSavePath, entry);
-        EXPECT_EQ(sheet.Caption, "Velquon - " + entry);
-        EXPECT_EQ(sheet.StrSortGrid1.rowCount(), archers + 1);
-        EXPECT_EQ(sheet.SpinEdit4.value(), archers);
+        EXPECT_EQ(sheet.sheetFileName, entry);
+        EXPECT_EQ(sheet.listSavePath, entry);
+        EXPECT_EQ(sheet.caption, "Velquon - " + entry);
+        EXPECT_EQ(sheet.scoreTable.rowCount(), archers + 1);
+        EXPECT_EQ(sheet.archerCountField.value(), archers);
         EXPECT_EQ(archerRow(), 1);
-        EXPECT_EQ(sheet.Edit1.text(), QByteArray("name1"));
-        EXPECT_EQ(sheet.StrSortGrid1.colWidth(TableCol::Name), 66);
+        EXPECT_EQ(sheet.nameField.text(), QByteArray("name1"));
+        EXPECT_EQ(sheet.scoreTable.colWidth(TableCol::Name), 66);
     }
 };
 
@@ -52,9 +52,9 @@ TEST_F(FileList, FirstClickAsksWithCancel)
                            QStringLiteral("キャンセル")}));
     EXPECT_EQ(tableCells(), before);
     EXPECT_EQ(archerRow(), 7);
-    EXPECT_TRUE(sheet.SheetFileName.isEmpty());
-    EXPECT_TRUE(sheet.ListSavePath.isEmpty());
-    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon"));
+    EXPECT_TRUE(sheet.sheetFileName.isEmpty());
+    EXPECT_TRUE(sheet.listSavePath.isEmpty());
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon"));
 }
 
 TEST_F(FileList, FirstClickAnswers)
@@ -73,14 +73,14 @@ TEST_F(FileList, FirstClickAnswers)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        New1Click(sheet);
+        newSheet(sheet);
         settle();
-        sheet.Edit1.setText("Mine");
+        sheet.nameField.setText("Mine");
         ScriptedDialogs script;
         script.answer(c.answer);
         if (c.answer == DialogButton::Yes)
             script.file(c.saveAs);
-        fileListBox1Click(sheet, script, entry);
+        switchToListedSheet(sheet, script, entry);
         settle();
         EXPECT_TRUE(script.allAnswered());
         if (c.saveAs)
@@ -88,8 +88,8 @@ TEST_F(FileList, FirstClickAnswers)
         if (c.loads) {
             expectLoaded(entry, 4);
         } else {
-            EXPECT_EQ(sheet.Edit1.text(), QByteArray("Mine"));
-            EXPECT_TRUE(sheet.ListSavePath.isEmpty());
+            EXPECT_EQ(sheet.nameField.text(), QByteArray("Mine"));
+            EXPECT_TRUE(sheet.listSavePath.isEmpty());
         }
     }
 }
@@ -100,7 +100,7 @@ TEST_F(FileList, SecondClickSavesToTheFirstWithoutAsking)
     const QString y = sheetAt("y.csv", 6);
     clickUnsaved(x);
     select(3);
-    sheet.Edit1.setText("Changed");
+    sheet.nameField.setText("Changed");
     click(y);
     EXPECT_EQ(dialogs.asked().size(), 1);
     EXPECT_TRUE(read(x).contains(",Changed,"));
@@ -113,7 +113,7 @@ TEST_F(FileList, NewThenClickAsksAgain)
     const QString x = sheetAt("x.csv", 4);
     const QByteArray xBefore = read(x);
     clickUnsaved(x);
-    New1Click(sheet);
+    newSheet(sheet);
     settle();
     clickUnsaved(sheetAt("y.csv", 2));
     EXPECT_EQ(dialogs.asked().size(), 2);
@@ -137,9 +137,9 @@ TEST_F(FileList, UnreadableEntryRetryThenCancel)
     }
     EXPECT_EQ(tableCells(), before);
     EXPECT_EQ(archerRow(), 1) << "row 1 is made current before every try";
-    EXPECT_EQ(sheet.SheetFileName, x);
-    EXPECT_EQ(sheet.ListSavePath, x);
-    EXPECT_EQ(sheet.Caption, "Velquon - " + x);
+    EXPECT_EQ(sheet.sheetFileName, x);
+    EXPECT_EQ(sheet.listSavePath, x);
+    EXPECT_EQ(sheet.caption, "Velquon - " + x);
 }
 
 TEST_F(FileList, RetryLoadsTheFileOnceItIsThere)
@@ -158,7 +158,7 @@ TEST_F(FileList, RetryLoadsTheFileOnceItIsThere)
     const QString later = path("later.csv");
     script.onError = [&] { write(later, sheetFile(3)); };
     script.answer(DialogButton::No).answer(DialogButton::Retry);
-    fileListBox1Click(sheet, script, later);
+    switchToListedSheet(sheet, script, later);
     settle();
     EXPECT_TRUE(script.allAnswered());
     expectLoaded(later, 3);
@@ -174,17 +174,17 @@ TEST_F(FileList, SheetTooLongChangesNothingAndNextClickDoesNotSaveOverIt)
         SCOPED_TRACE(afterX ? "after x" : "first click");
         if (afterX)
             clickUnsaved(x);
-        const QString listSavePath = sheet.ListSavePath;
+        const QString listSavePath = sheet.listSavePath;
         const auto before = tableCells();
         if (!afterX)
             dialogs.answer(DialogButton::No);
-        EXPECT_THROW(fileListBox1Click(sheet, dialogs, huge), SheetTooLong);
+        EXPECT_THROW(switchToListedSheet(sheet, dialogs, huge), SheetTooLong);
         EXPECT_EQ(tableCells(), before);
-        EXPECT_EQ(sheet.ListSavePath, listSavePath);
+        EXPECT_EQ(sheet.listSavePath, listSavePath);
     }
     click(sheetAt("y.csv", 2));
     EXPECT_EQ(read(huge), hugeBefore);
-    EXPECT_EQ(sheet.SheetFileName, path("y.csv"));
+    EXPECT_EQ(sheet.sheetFileName, path("y.csv"));
 }
 
 TEST_F(FileList, RowOneThatCannotBeShownKeepsTheSavePath)
@@ -194,9 +194,9 @@ TEST_F(FileList, RowOneThatCannotBeShownKeepsTheSavePath)
     const QByteArray yBefore = read(y);
     clickUnsaved(x);
     select(3);
-    sheet.StrSortGrid1.setCell(TableCol::Hits, 1, "abc");
+    sheet.scoreTable.setCell(TableCol::Hits, 1, "abc");
     EXPECT_THROW(click(y), ConversionError);
-    EXPECT_EQ(sheet.ListSavePath, x);
+    EXPECT_EQ(sheet.listSavePath, x);
     EXPECT_TRUE(read(x).contains("abc")) << "saved before the switch";
     EXPECT_EQ(read(y), yBefore);
 }
@@ -205,7 +205,7 @@ TEST_F(FileList, SilentSaveThatFailsLoadsNothing)
 {
     clickUnsaved(sheetAt("x.csv", 4));
     const QString target = uncreatable("x.csv");
-    sheet.ListSavePath = target;
+    sheet.listSavePath = target;
     const auto before = tableCells();
     try {
         click(sheetAt("y.csv", 2));
@@ -214,7 +214,7 @@ TEST_F(FileList, SilentSaveThatFailsLoadsNothing)
         EXPECT_EQ(failure.message(), QStringLiteral("ファイル %1 を作成できません").arg(target));
     }
     EXPECT_EQ(tableCells(), before);
-    EXPECT_EQ(sheet.ListSavePath, target) << "the next click tries the same path";
+    EXPECT_EQ(sheet.listSavePath, target) << "the next click tries the same path";
 }
 
 } // namespace

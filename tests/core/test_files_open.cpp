@@ -16,7 +16,7 @@ protected:
     void open(const std::optional<QString> &file)
     {
         dialogs.answer(DialogButton::No).file(file);
-        Button2Click(sheet, dialogs);
+        openSheet(sheet, dialogs);
         settle();
     }
 
@@ -24,29 +24,29 @@ protected:
     void expectPanelShows(int r)
     {
         const QList<QByteArray> fields = archer(r);
-        EXPECT_EQ(sheet.Edit2.text(), fields[TableCol::Bib]);
-        EXPECT_EQ(sheet.Edit1.text(), fields[TableCol::Name]);
-        EXPECT_EQ(sheet.Edit3.text(), fields[TableCol::Affiliation]);
-        EXPECT_EQ(sheet.SpinEdit1.text(), fields[TableCol::Hits]);
-        EXPECT_EQ(sheet.SpinEdit2.text(), fields[TableCol::Tens]);
-        EXPECT_EQ(sheet.SpinEdit3.text(), fields[TableCol::Xs]);
-        EXPECT_EQ(sheet.Edit4.text(), fields[TableCol::Total]);
-        EXPECT_EQ(sheet.Edit5.text(), fields[TableCol::Remark1]);
+        EXPECT_EQ(sheet.bibField.text(), fields[TableCol::Bib]);
+        EXPECT_EQ(sheet.nameField.text(), fields[TableCol::Name]);
+        EXPECT_EQ(sheet.affiliationField.text(), fields[TableCol::Affiliation]);
+        EXPECT_EQ(sheet.hitsField.text(), fields[TableCol::Hits]);
+        EXPECT_EQ(sheet.tensField.text(), fields[TableCol::Tens]);
+        EXPECT_EQ(sheet.xsField.text(), fields[TableCol::Xs]);
+        EXPECT_EQ(sheet.totalField.text(), fields[TableCol::Total]);
+        EXPECT_EQ(sheet.remark1Field.text(), fields[TableCol::Remark1]);
         EXPECT_EQ(end(6, 4), QByteArray("5"));
         EXPECT_EQ(end(EndGrid::SubtotalCol, 2), QByteArray("30"));
         // The drawing after the command stores the panel back unchanged.
-        EXPECT_EQ(sheet.StrSortGrid1.rowTexts(archerRow()), fields);
+        EXPECT_EQ(sheet.scoreTable.rowTexts(archerRow()), fields);
     }
 
     void narrowNameColumns()
     {
         for (int col = 0; col < 3; ++col)
-            sheet.StrSortGrid1.setColWidth(col, 10);
+            sheet.scoreTable.setColWidth(col, 10);
     }
     void expectNameColumnWidths(int width)
     {
         for (int col = 0; col < 3; ++col)
-            EXPECT_EQ(sheet.StrSortGrid1.colWidth(col), width) << col;
+            EXPECT_EQ(sheet.scoreTable.colWidth(col), width) << col;
     }
 };
 
@@ -55,16 +55,16 @@ TEST_F(OpenCommands, OpenOf31Lines)
     const QString file = sheetAt("day1.csv", 30);
     narrowNameColumns();
     open(file);
-    EXPECT_EQ(sheet.SpinEdit4.value(), 30);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 31);
-    EXPECT_EQ(sheet.StrSortGrid1.cell(4, 0), QByteArray("H4")) << "headers of the file";
-    EXPECT_EQ(sheet.SheetFileName, file);
-    EXPECT_EQ(sheet.ListSavePath, file);
-    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon - day1.csv"));
+    EXPECT_EQ(sheet.archerCountField.value(), 30);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 31);
+    EXPECT_EQ(sheet.scoreTable.cell(4, 0), QByteArray("H4")) << "headers of the file";
+    EXPECT_EQ(sheet.sheetFileName, file);
+    EXPECT_EQ(sheet.listSavePath, file);
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - day1.csv"));
     EXPECT_EQ(archerRow(), 1);
     expectPanelShows(1);
     expectNameColumnWidths(66);
-    EXPECT_EQ(sheet.StrSortGrid1.colWidth(3), 42);
+    EXPECT_EQ(sheet.scoreTable.colWidth(3), 42);
     ASSERT_EQ(dialogs.asked().size(), 2);
     EXPECT_EQ(dialogs.asked().at(0).text, QStringLiteral("現在編集中のシートを保存しますか"));
     EXPECT_EQ(dialogs.asked().at(0).buttons.size(), 2);
@@ -76,7 +76,7 @@ TEST_F(OpenCommands, OpenWhileALaterRowIsCurrentEndsOnTheLastRow)
     open(sheetAt("long.csv", 30));
     select(25);
     open(sheetAt("short.csv", 10));
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 11);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 11);
     EXPECT_EQ(archerRow(), 10);
     expectPanelShows(10);
 }
@@ -84,12 +84,12 @@ TEST_F(OpenCommands, OpenWhileALaterRowIsCurrentEndsOnTheLastRow)
 TEST_F(OpenCommands, SaveFirstThenOpen)
 {
     const QString file = sheetAt("next.csv", 5);
-    sheet.Edit1.setText("Kept");
+    sheet.nameField.setText("Kept");
     dialogs.answer(DialogButton::Yes).file(path("first")).file(file);
-    Button2Click(sheet, dialogs);
+    openSheet(sheet, dialogs);
     EXPECT_TRUE(read(path("first.csv")).contains(",Kept,"));
-    EXPECT_EQ(sheet.SheetFileName, file);
-    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon - next.csv"));
+    EXPECT_EQ(sheet.sheetFileName, file);
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - next.csv"));
     EXPECT_TRUE(dialogs.allAnswered());
 }
 
@@ -109,20 +109,20 @@ TEST_F(OpenCommands, NothingOpened)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        sheet.SheetFileName.clear();
-        sheet.ListSavePath = "stale";
+        sheet.sheetFileName.clear();
+        sheet.listSavePath = "stale";
         const auto before = tableCells();
         ScriptedDialogs script;
         script.answer(c.answer);
         if (c.answer == DialogButton::Yes)
             script.file(c.saveAs);
         script.file(std::nullopt);
-        Button2Click(sheet, script);
+        openSheet(sheet, script);
         EXPECT_TRUE(script.allAnswered());
         EXPECT_EQ(tableCells(), before);
-        EXPECT_EQ(sheet.SheetFileName, c.sheetFileName);
-        EXPECT_EQ(sheet.ListSavePath, c.sheetFileName);
-        EXPECT_EQ(sheet.Caption, c.caption);
+        EXPECT_EQ(sheet.sheetFileName, c.sheetFileName);
+        EXPECT_EQ(sheet.listSavePath, c.sheetFileName);
+        EXPECT_EQ(sheet.caption, c.caption);
     }
 }
 
@@ -130,7 +130,7 @@ TEST_F(OpenCommands, CaptionNamesTheFileAfterTheLastSeparator)
 {
     for (const char *name : {"a\\b.csv", "c:d.csv"}) {
         open(sheetAt(name, 2));
-        EXPECT_EQ(sheet.Caption, "Velquon - " + QString(name).mid(2));
+        EXPECT_EQ(sheet.caption, "Velquon - " + QString(name).mid(2));
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(OpenCommands, UnreadableFileRetryThenCancel)
             .answer(DialogButton::Retry)
             .file(gone)
             .answer(DialogButton::Cancel);
-    Button2Click(sheet, dialogs);
+    openSheet(sheet, dialogs);
     EXPECT_TRUE(dialogs.allAnswered());
     const QString message = QStringLiteral("ファイル %1 は開けません").arg(gone);
     const auto &asked = dialogs.asked();
@@ -161,38 +161,38 @@ TEST_F(OpenCommands, UnreadableFileRetryThenCancel)
     EXPECT_EQ(asked.at(5).kind, Kind::OpenFile) << "Retry shows the open dialog again";
     EXPECT_EQ(tableCells(), before);
     EXPECT_EQ(archerRow(), 3);
-    EXPECT_EQ(sheet.SheetFileName, previous);
-    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon - previous.csv"));
+    EXPECT_EQ(sheet.sheetFileName, previous);
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - previous.csv"));
 }
 
 TEST_F(OpenCommands, RetryOpensAnotherFile)
 {
     const QString file = sheetAt("there.csv", 3);
     dialogs.answer(DialogButton::No).file(path("gone.csv")).answer(DialogButton::Retry).file(file);
-    Button2Click(sheet, dialogs);
-    EXPECT_EQ(sheet.SheetFileName, file);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 4);
+    openSheet(sheet, dialogs);
+    EXPECT_EQ(sheet.sheetFileName, file);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 4);
 }
 
 TEST_F(OpenCommands, SheetTooLongIsRefusedAndNothingChanges)
 {
     write(path("huge.csv"), sheetFile(1000));
-    sheet.SheetFileName = "current";
-    sheet.ListSavePath = "list";
-    sheet.Caption = "caption";
+    sheet.sheetFileName = "current";
+    sheet.listSavePath = "list";
+    sheet.caption = "caption";
     const auto before = tableCells();
     dialogs.answer(DialogButton::No).file(path("huge.csv"));
     try {
-        Button2Click(sheet, dialogs);
+        openSheet(sheet, dialogs);
         ADD_FAILURE() << "loaded";
     } catch (const SheetTooLong &failure) {
         EXPECT_EQ(failure.message(), QStringLiteral("シートの行数が多すぎます（最大1000行）"));
     }
     EXPECT_EQ(tableCells(), before);
-    EXPECT_EQ(sheet.SheetFileName, "current");
-    EXPECT_EQ(sheet.ListSavePath, "list");
-    EXPECT_EQ(sheet.Caption, "caption");
-    EXPECT_EQ(sheet.SpinEdit4.value(), 20);
+    EXPECT_EQ(sheet.sheetFileName, "current");
+    EXPECT_EQ(sheet.listSavePath, "list");
+    EXPECT_EQ(sheet.caption, "caption");
+    EXPECT_EQ(sheet.archerCountField.value(), 20);
 }
 
 TEST_F(OpenCommands, RefreshWritesChangedFieldsBack)
@@ -201,10 +201,10 @@ TEST_F(OpenCommands, RefreshWritesChangedFieldsBack)
               if (r == 1)
                   f[TableCol::Hits] = "200";
           }));
-    sheet.SpinEdit1.setValue(50);
+    sheet.hitsField.setValue(50);
     dialogs.answer(DialogButton::No).file(path("wide.csv"));
-    Button2Click(sheet, dialogs);
-    EXPECT_EQ(sheet.SpinEdit1.value(), 144);
+    openSheet(sheet, dialogs);
+    EXPECT_EQ(sheet.hitsField.value(), 144);
     EXPECT_EQ(cell(TableCol::Hits, 1), QByteArray("144")) << "before any drawing";
 }
 
@@ -230,20 +230,20 @@ TEST_F(OpenCommands, RefreshOfARowWithoutNumbers)
                   if (r == 5)
                       f[c.col] = c.text;
               }));
-        sheet.Caption = "old caption";
+        sheet.caption = "old caption";
         dialogs.answer(DialogButton::No).file(file);
         try {
-            Button2Click(sheet, dialogs);
+            openSheet(sheet, dialogs);
             ADD_FAILURE() << "refreshed";
         } catch (const ConversionError &failure) {
             EXPECT_EQ(failure.message(), QString::fromUtf8(c.message));
         }
         const auto loaded = tableCells();
         EXPECT_EQ(loaded.at(5).at(TableCol::Name), QByteArray("name5"));
-        EXPECT_EQ(sheet.SheetFileName, file);
-        EXPECT_EQ(sheet.ListSavePath, file);
-        EXPECT_EQ(sheet.Caption, "old caption");
-        EXPECT_EQ(sheet.StrSortGrid1.colWidth(TableCol::Name), 42) << "as the load left it";
+        EXPECT_EQ(sheet.sheetFileName, file);
+        EXPECT_EQ(sheet.listSavePath, file);
+        EXPECT_EQ(sheet.caption, "old caption");
+        EXPECT_EQ(sheet.scoreTable.colWidth(TableCol::Name), 42) << "as the load left it";
         // The window repaints after its error box.
         sheet.endGridDrawn();
         EXPECT_EQ(tableCells(), loaded);
@@ -271,22 +271,22 @@ TEST_F(OpenCommands, NarrowOrShortSheetsKeepTheTableUsable)
         write(path(c.name), c.content);
         dialogs.answer(DialogButton::No).file(path(c.name));
         if (c.hitsMissing)
-            EXPECT_THROW(Button2Click(sheet, dialogs), ConversionError);
+            EXPECT_THROW(openSheet(sheet, dialogs), ConversionError);
         else
-            Button2Click(sheet, dialogs);
+            openSheet(sheet, dialogs);
         settle();
-        EXPECT_EQ(sheet.StrSortGrid1.colCount(), 38);
-        EXPECT_EQ(sheet.StrSortGrid1.fixedRows(), 1);
-        EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 2);
-        EXPECT_EQ(sheet.SpinEdit4.value(), 1);
+        EXPECT_EQ(sheet.scoreTable.colCount(), 38);
+        EXPECT_EQ(sheet.scoreTable.fixedRows(), 1);
+        EXPECT_EQ(sheet.scoreTable.rowCount(), 2);
+        EXPECT_EQ(sheet.archerCountField.value(), 1);
         EXPECT_EQ(archerRow(), 1);
-        EXPECT_EQ(sheet.SheetFileName, path(c.name));
+        EXPECT_EQ(sheet.sheetFileName, path(c.name));
     }
     // What is entered into a column the narrow sheet lacked is saved with it.
     select(1);
-    sheet.Edit7.setText("note");
+    sheet.remark3Field.setText("note");
     dialogs.file(path("out.csv"));
-    Button1Click(sheet, dialogs);
+    saveSheet(sheet, dialogs);
     EXPECT_TRUE(read(path("out.csv")).endsWith(",note\r\n"));
 }
 

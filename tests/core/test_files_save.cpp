@@ -30,14 +30,14 @@ TEST_F(SaveCommands, SaveAppendsCsvUnlessTheNameEndsInExactlyCsv)
             {"day.d/final", "day.d/final.csv"},
     };
     QDir(dir.path()).mkdir("day.d");
-    sheet.Edit1.setText("Archer");
-    sheet.Caption = "before";
-    sheet.ListSavePath = "list";
+    sheet.nameField.setText("Archer");
+    sheet.caption = "before";
+    sheet.listSavePath = "list";
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         dialogs.file(path(c.typed));
-        Button1Click(sheet, dialogs);
-        EXPECT_EQ(sheet.SheetFileName, path(c.typed));
+        saveSheet(sheet, dialogs);
+        EXPECT_EQ(sheet.sheetFileName, path(c.typed));
         const QByteArray written = read(path(c.written));
         EXPECT_EQ(written.count("\r\n"), 20);
         EXPECT_TRUE(written.startsWith(sj("ゼッケン,氏　名,所　属,Total,A計")));
@@ -45,8 +45,8 @@ TEST_F(SaveCommands, SaveAppendsCsvUnlessTheNameEndsInExactlyCsv)
         if (c.typed != c.written)
             EXPECT_FALSE(QFile::exists(path(c.typed)));
     }
-    EXPECT_EQ(sheet.Caption, "before");
-    EXPECT_EQ(sheet.ListSavePath, "list");
+    EXPECT_EQ(sheet.caption, "before");
+    EXPECT_EQ(sheet.listSavePath, "list");
     ASSERT_EQ(dialogs.asked().size(), 6);
     EXPECT_EQ(dialogs.asked().at(0).kind, Kind::SaveFile);
     EXPECT_TRUE(dialogs.allAnswered());
@@ -54,10 +54,10 @@ TEST_F(SaveCommands, SaveAppendsCsvUnlessTheNameEndsInExactlyCsv)
 
 TEST_F(SaveCommands, CancelledSaveDialogSavesNothing)
 {
-    sheet.SheetFileName = path("kept");
+    sheet.sheetFileName = path("kept");
     dialogs.file(std::nullopt);
-    EXPECT_FALSE(SaveSheetWithDialog(sheet, dialogs));
-    EXPECT_EQ(sheet.SheetFileName, path("kept"));
+    EXPECT_FALSE(saveSheetAs(sheet, dialogs));
+    EXPECT_EQ(sheet.sheetFileName, path("kept"));
     EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
@@ -66,13 +66,13 @@ TEST_F(SaveCommands, SheetThatCannotBeCreatedEndsTheSave)
     const QString chosen = uncreatable("sheet");
     dialogs.file(chosen);
     try {
-        Button1Click(sheet, dialogs);
+        saveSheet(sheet, dialogs);
         ADD_FAILURE() << "saved";
     } catch (const Failure &failure) {
         EXPECT_EQ(failure.message(),
                   QStringLiteral("ファイル %1.csv を作成できません").arg(chosen));
     }
-    EXPECT_EQ(sheet.SheetFileName, chosen);
+    EXPECT_EQ(sheet.sheetFileName, chosen);
 }
 
 TEST_F(SaveCommands, ExitPrompt)
@@ -96,7 +96,7 @@ TEST_F(SaveCommands, ExitPrompt)
         script.answer(c.answer);
         if (c.answer == DialogButton::Yes)
             script.file(c.chosen);
-        EXPECT_EQ(FormClose(sheet, script), c.closes);
+        EXPECT_EQ(confirmClose(sheet, script), c.closes);
         EXPECT_TRUE(script.allAnswered());
         EXPECT_EQ(script.asked().at(0).caption, QStringLiteral("確認"));
         EXPECT_EQ(script.asked().at(0).text, question);
@@ -112,7 +112,7 @@ TEST_F(SaveCommands, ExitPromptShowsAFailedSaveAndStaysOpen)
 {
     const QString chosen = uncreatable("bye");
     dialogs.answer(DialogButton::Yes).file(chosen).answer(DialogButton::Ok);
-    EXPECT_FALSE(FormClose(sheet, dialogs));
+    EXPECT_FALSE(confirmClose(sheet, dialogs));
     ASSERT_EQ(dialogs.asked().size(), 3);
     EXPECT_EQ(dialogs.asked().at(2).kind, Kind::Error);
     EXPECT_EQ(dialogs.asked().at(2).text,

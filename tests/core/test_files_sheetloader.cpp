@@ -34,7 +34,7 @@ protected:
     }
 
     // A 21-row score table with text in every archer row and the current row 5.
-    static void fill(TSortGrid &table)
+    static void fill(SortGrid &table)
     {
         table.setColCount(38);
         table.setRowCount(21);
@@ -44,7 +44,7 @@ protected:
         table.setRow(5);
     }
 
-    static QList<QList<QByteArray>> cells(const TSortGrid &table)
+    static QList<QList<QByteArray>> cells(const SortGrid &table)
     {
         QList<QList<QByteArray>> rows;
         for (int r = 0; r < table.rowCount(); ++r)
@@ -53,7 +53,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    TSortGrid table{38, 21, 0, 1};
+    SortGrid table{38, 21, 0, 1};
 };
 
 struct ShapeCase

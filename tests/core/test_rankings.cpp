@@ -14,16 +14,16 @@ namespace {
 // A bare score table (no panel, no selection handler): each row is written from a
 // comma-separated list of its first cells: bib, name, affiliation, Total, subtotals A to
 // D, Hits, 10s, Xs.
-TSortGrid scoreTable(const std::vector<const char *> &rows)
+SortGrid scoreTable(const std::vector<const char *> &rows)
 {
-    TSortGrid table(TableCol::Count, int(rows.size()) + 1, 0, 1);
+    SortGrid table(TableCol::Count, int(rows.size()) + 1, 0, 1);
     for (int r = 0; r < int(rows.size()); ++r)
         table.setRowTexts(r + 1, QByteArray(rows[r]).split(','));
     return table;
 }
 
 // The column's archer cells, top to bottom, joined by '|'.
-QByteArray column(const TSortGrid &table, int col)
+QByteArray column(const SortGrid &table, int col)
 {
     QByteArrayList cells;
     for (int row = 1; row < table.rowCount(); ++row)
@@ -48,7 +48,7 @@ class RankingOrderCases : public ::testing::TestWithParam<OrderCase>
 TEST_P(RankingOrderCases, OrdersTheTable)
 {
     const OrderCase &c = GetParam();
-    TSortGrid table = scoreTable(c.rows);
+    SortGrid table = scoreTable(c.rows);
     rankTable(table, c.order, nullptr);
     EXPECT_EQ(column(table, TableCol::Name), QByteArray(c.names));
     EXPECT_EQ(table.row(), 1);
@@ -141,7 +141,7 @@ TEST(Rankings, EmptyScoreCellsBecomeZeroForTheKeysSorted)
             {RankingOrder::DistanceD, "||||0|||"},
     };
     for (const Case &c : cases) {
-        TSortGrid table = scoreTable({"1,a", "2,b,,5,5,5,5,5,5,5,5"});
+        SortGrid table = scoreTable({"1,a", "2,b,,5,5,5,5,5,5,5,5"});
         rankTable(table, c.order, nullptr);
         const int row = table.cell(TableCol::Name, 1) == "a" ? 1 : 2;
         QByteArrayList cells;
@@ -172,7 +172,7 @@ TEST(Rankings, RanksAreSharedOnlyWhenAllFourKeysAreEqual)
             {"BlankRowsGetNoRank", {",,,", "1,a,,5", ",,,0"}, "1"},
     };
     for (const Case &c : cases) {
-        TSortGrid table = scoreTable(c.rows);
+        SortGrid table = scoreTable(c.rows);
         for (int row = 1; row < table.rowCount(); ++row)
             table.setCell(TableCol::Remark1, row, "old");
         rankTable(table, RankingOrder::ScoreWithRanks, nullptr);
@@ -201,9 +201,9 @@ TEST(Rankings, RemoveBlankRowsKeepsAtLeastOneArcherRow)
              "1|2|3"},
     };
     for (const Case &c : cases) {
-        TSortGrid table = scoreTable(c.rows);
+        SortGrid table = scoreTable(c.rows);
         table.setRow(table.rowCount() - 1);
-        RemoveBlankRows(table, nullptr);
+        removeBlankRows(table, nullptr);
         EXPECT_EQ(column(table, TableCol::Hits), QByteArray(c.hits)) << c.name;
         EXPECT_EQ(table.row(), 1) << c.name;
     }
@@ -218,12 +218,12 @@ class RankingSheet : public SheetFixture
 protected:
     void enter(const std::vector<const char *> &rows)
     {
-        sheet.SpinEdit4.setValue(int(rows.size()));
+        sheet.archerCountField.setValue(int(rows.size()));
         for (int r = 0; r < int(rows.size()); ++r) {
             QByteArrayList cells = QByteArray(rows[r]).split(',');
             while (cells.size() < TableCol::Count)
                 cells << QByteArray::number(r * 7 + cells.size());
-            sheet.StrSortGrid1.setRowTexts(r + 1, cells);
+            sheet.scoreTable.setRowTexts(r + 1, cells);
         }
     }
 
@@ -231,8 +231,8 @@ protected:
     std::vector<QByteArrayList> archers() const
     {
         std::vector<QByteArrayList> rows;
-        for (int row = 1; row < sheet.StrSortGrid1.rowCount(); ++row) {
-            QByteArrayList cells = sheet.StrSortGrid1.rowTexts(row);
+        for (int row = 1; row < sheet.scoreTable.rowCount(); ++row) {
+            QByteArrayList cells = sheet.scoreTable.rowTexts(row);
             cells.removeAt(TableCol::Remark1);
             rows.push_back(cells);
         }
@@ -267,11 +267,11 @@ TEST_F(RankingSheet, EveryCommandEndsOnRowOneShownInThePanelAndLosesNothing)
         settle();
         EXPECT_EQ(archers(), before) << int(order);
         EXPECT_EQ(archerRow(), 1) << int(order);
-        EXPECT_EQ(sheet.Label9(), QStringLiteral("選択位置　:　1")) << int(order);
-        EXPECT_EQ(sheet.Edit2.text(), cell(TableCol::Bib, 1)) << int(order);
-        EXPECT_EQ(sheet.Edit1.text(), cell(TableCol::Name, 1)) << int(order);
+        EXPECT_EQ(sheet.positionText(), QStringLiteral("選択位置　:　1")) << int(order);
+        EXPECT_EQ(sheet.bibField.text(), cell(TableCol::Bib, 1)) << int(order);
+        EXPECT_EQ(sheet.nameField.text(), cell(TableCol::Name, 1)) << int(order);
         EXPECT_EQ(end(1, 1), cell(TableCol::end(1, 1), 1)) << int(order);
-        EXPECT_EQ(sheet.SpinEdit4.value(), 4) << int(order);
+        EXPECT_EQ(sheet.archerCountField.value(), 4) << int(order);
     }
 }
 
@@ -285,20 +285,20 @@ TEST_F(RankingSheet, MenuHandlersRunTheirOrders)
         const char *names;
     };
     const Case cases[] = {
-            {"SpeedButton64Click", SpeedButton64Click, "c|b|a"},
-            {"N112Click", N112Click, "c|b|a"},
-            {"N6Click", N6Click, "a|c|b"},
-            {"N7Click", N7Click, "a|c|b"},
-            {"N8Click", N8Click, "a|b|c"},
-            {"N20Click", N20Click, "c|a|b"},
-            {"N21Click", N21Click, "b|c|a"},
-            {"N22Click", N22Click, "a|b|c"},
-            {"N23Click", N23Click, "b|c|a"},
+            {"rankByScore", rankByScore, "c|b|a"},
+            {"rankByScoreWithRanks", rankByScoreWithRanks, "c|b|a"},
+            {"rankByAffiliation", rankByAffiliation, "a|c|b"},
+            {"rankByBib", rankByBib, "a|c|b"},
+            {"rankByName", rankByName, "a|b|c"},
+            {"rankByDistanceA", rankByDistanceA, "c|a|b"},
+            {"rankByDistanceB", rankByDistanceB, "b|c|a"},
+            {"rankByDistanceC", rankByDistanceC, "a|b|c"},
+            {"rankByDistanceD", rankByDistanceD, "b|c|a"},
     };
     for (const Case &c : cases) {
         c.command(sheet);
         settle();
-        EXPECT_EQ(column(sheet.StrSortGrid1, TableCol::Name), QByteArray(c.names)) << c.name;
+        EXPECT_EQ(column(sheet.scoreTable, TableCol::Name), QByteArray(c.names)) << c.name;
     }
 }
 
@@ -306,40 +306,40 @@ TEST_F(RankingSheet, RanksShowInThePanel)
 {
     enter({"1,a,A,590,,,,,72,5,1", "2,b,A,600,,,,,72,5,1", "3,c,A,590,,,,,72,5,1"});
     select(3);
-    N112Click(sheet);
+    rankByScoreWithRanks(sheet);
     settle();
-    EXPECT_EQ(column(sheet.StrSortGrid1, TableCol::Remark1), "1|2|2");
-    EXPECT_EQ(sheet.Edit4.text(), "600");
-    EXPECT_EQ(sheet.Edit5.text(), "1");
-    EXPECT_EQ(sheet.Edit6.text(), cell(TableCol::Remark2, 1));
-    EXPECT_EQ(sheet.Edit7.text(), cell(TableCol::Remark3, 1));
+    EXPECT_EQ(column(sheet.scoreTable, TableCol::Remark1), "1|2|2");
+    EXPECT_EQ(sheet.totalField.text(), "600");
+    EXPECT_EQ(sheet.remark1Field.text(), "1");
+    EXPECT_EQ(sheet.remark2Field.text(), cell(TableCol::Remark2, 1));
+    EXPECT_EQ(sheet.remark3Field.text(), cell(TableCol::Remark3, 1));
 }
 
 TEST_F(RankingSheet, ArcherCountFollowsTheRowsLeft)
 {
     enter({"1,a,,600", ",,,0", ",,,", "2,b,,500", ",,,0", "3,c,,400"});
     select(2);
-    SpeedButton64Click(sheet);
+    rankByScore(sheet);
     settle();
-    EXPECT_EQ(sheet.SpinEdit4.value(), 3);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 4);
-    EXPECT_EQ(column(sheet.StrSortGrid1, TableCol::Name), "a|b|c");
+    EXPECT_EQ(sheet.archerCountField.value(), 3);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 4);
+    EXPECT_EQ(column(sheet.scoreTable, TableCol::Name), "a|b|c");
 }
 
 // The panel's selection fills an empty Hits with DefaultHits; a bare table is not selected.
 TEST_F(RankingSheet, OnlyASelectionFillsDefaultHits)
 {
     const std::vector<const char *> rows = {"1,a", "2,b"};
-    TSortGrid bare = scoreTable(rows);
+    SortGrid bare = scoreTable(rows);
     rankTable(bare, RankingOrder::Bib, nullptr);
     EXPECT_EQ(bare.cell(TableCol::Hits, 1), "");
 
-    sheet.SpinEdit4.setValue(2);
+    sheet.archerCountField.setValue(2);
     for (int r = 0; r < 2; ++r) {
-        sheet.StrSortGrid1.clearRowTexts(r + 1);
-        sheet.StrSortGrid1.setRowTexts(r + 1, QByteArray(rows[r]).split(','));
+        sheet.scoreTable.clearRowTexts(r + 1);
+        sheet.scoreTable.setRowTexts(r + 1, QByteArray(rows[r]).split(','));
     }
-    N7Click(sheet);
+    rankByBib(sheet);
     EXPECT_EQ(cell(TableCol::Hits, 1), "144");
     EXPECT_EQ(cell(TableCol::Tens, 1), "0");
 }

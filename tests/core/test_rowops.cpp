@@ -29,24 +29,24 @@ protected:
     // n archers with bib "b<r>" and name "n<r>", every archer once selected.
     void archers(int n)
     {
-        sheet.SpinEdit4.setValue(n);
-        sheet.StrSortGrid1.setRowCount(n + 1);
+        sheet.archerCountField.setValue(n);
+        sheet.scoreTable.setRowCount(n + 1);
         for (int r = 1; r <= n; ++r) {
-            sheet.StrSortGrid1.setCell(TableCol::Bib, r, "b" + QByteArray::number(r));
-            sheet.StrSortGrid1.setCell(TableCol::Name, r, "n" + QByteArray::number(r));
+            sheet.scoreTable.setCell(TableCol::Bib, r, "b" + QByteArray::number(r));
+            sheet.scoreTable.setCell(TableCol::Name, r, "n" + QByteArray::number(r));
             for (int col : {TableCol::Hits, TableCol::Tens, TableCol::Xs})
-                sheet.StrSortGrid1.setCell(col, r, "9");
+                sheet.scoreTable.setCell(col, r, "9");
         }
         // The cells were written under the panel: show row 1 anew.
-        sheet.StrSortGrid1.setRow(1);
-        sheet.LoadSelectedRecord(1);
+        sheet.scoreTable.setRow(1);
+        sheet.loadArcher(1);
         settle();
     }
     // Bibs of rows 1 to the last, "-" for an empty one.
     std::string bibs() const
     {
         QList<QByteArray> texts;
-        for (int r = 1; r < sheet.StrSortGrid1.rowCount(); ++r) {
+        for (int r = 1; r < sheet.scoreTable.rowCount(); ++r) {
             const QByteArray bib = cell(TableCol::Bib, r);
             texts.append(bib.isEmpty() ? "-" : bib);
         }
@@ -54,18 +54,18 @@ protected:
     }
     void insert()
     {
-        N13Click(sheet, dialogs);
+        insertArcher(sheet, dialogs);
         settle();
     }
     void remove()
     {
-        N14Click(sheet);
+        deleteArcher(sheet);
         settle();
     }
-    void insertTeam(const std::optional<TeamEntries> &entries)
+    void insertTeamFrom(const std::optional<TeamEntries> &entries)
     {
         team.answer = entries;
-        N24Click(sheet, dialogs, team);
+        velquon::insertTeam(sheet, dialogs, team);
         settle();
     }
     void expectTooManyArchersShown()
@@ -84,18 +84,18 @@ protected:
 
 TEST_F(RowOperations, InsertAtTheCurrentRow)
 {
-    sheet.Settings.DefaultHits = 72;
+    sheet.settings.DefaultHits = 72;
     archers(20);
     select(5);
     insert();
     EXPECT_EQ(bibs(), "b1 b2 b3 b4 - b5 b6 b7 b8 b9 b10 b11 b12 b13 b14 b15 b16 b17 b18 b19 b20");
     EXPECT_EQ(archerRow(), 5);
-    EXPECT_EQ(sheet.SpinEdit4.value(), 21);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 22);
-    EXPECT_EQ(sheet.StrSortGrid1.rowTexts(5).mid(8, 3), (QList<QByteArray>{"72", "0", "0"}));
+    EXPECT_EQ(sheet.archerCountField.value(), 21);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 22);
+    EXPECT_EQ(sheet.scoreTable.rowTexts(5).mid(8, 3), (QList<QByteArray>{"72", "0", "0"}));
     EXPECT_EQ(cell(TableCol::Name, 5), QByteArray());
-    EXPECT_EQ(sheet.SpinEdit1.value(), 72);
-    EXPECT_TRUE(sheet.Edit1.text().isEmpty());
+    EXPECT_EQ(sheet.hitsField.value(), 72);
+    EXPECT_TRUE(sheet.nameField.text().isEmpty());
     EXPECT_TRUE(dialogs.asked().isEmpty());
 }
 
@@ -120,8 +120,8 @@ TEST_F(RowOperations, Delete)
         remove();
         EXPECT_EQ(bibs(), c.bibs);
         EXPECT_EQ(archerRow(), c.currentAfter);
-        EXPECT_EQ(sheet.SpinEdit4.value(), std::max(c.archers - 1, 1));
-        EXPECT_EQ(sheet.Edit2.text(), cell(TableCol::Bib, c.currentAfter)) << "panel shows it";
+        EXPECT_EQ(sheet.archerCountField.value(), std::max(c.archers - 1, 1));
+        EXPECT_EQ(sheet.bibField.text(), cell(TableCol::Bib, c.currentAfter)) << "panel shows it";
     }
     EXPECT_TRUE(dialogs.asked().isEmpty());
 }
@@ -131,7 +131,7 @@ TEST_F(RowOperations, InsertStopsAt999Archers)
     archers(998);
     select(500);
     insert();
-    EXPECT_EQ(sheet.SpinEdit4.value(), 999);
+    EXPECT_EQ(sheet.archerCountField.value(), 999);
     EXPECT_TRUE(dialogs.asked().isEmpty());
 
     dialogs.answer(DialogButton::Ok);
@@ -139,8 +139,8 @@ TEST_F(RowOperations, InsertStopsAt999Archers)
     insert();
     expectTooManyArchersShown();
     EXPECT_EQ(bibs(), before);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 1000);
-    EXPECT_EQ(sheet.SpinEdit4.value(), 999);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 1000);
+    EXPECT_EQ(sheet.archerCountField.value(), 999);
     EXPECT_EQ(archerRow(), 500);
 }
 
@@ -159,18 +159,18 @@ TEST_F(RowOperations, TeamInsertKeepsTheDialogOrder)
 {
     archers(10);
     select(7);
-    insertTeam(tokyo({1, 2, 4}));
+    insertTeamFrom(tokyo({1, 2, 4}));
     EXPECT_TRUE(team.shownEmptied);
     EXPECT_EQ(bibs(), "b1 b2 b3 b4 b5 b6 t1 t2 t4 b7 b8 b9 b10");
     for (int r = 7; r <= 9; ++r) {
         EXPECT_EQ(cell(TableCol::Affiliation, r), sj("東京")) << r;
-        EXPECT_EQ(sheet.StrSortGrid1.rowTexts(r).mid(8, 3), (QList<QByteArray>{"144", "0", "0"}));
+        EXPECT_EQ(sheet.scoreTable.rowTexts(r).mid(8, 3), (QList<QByteArray>{"144", "0", "0"}));
     }
     EXPECT_EQ(cell(TableCol::Name, 9), QByteArray("m4"));
     EXPECT_EQ(archerRow(), 7);
-    EXPECT_EQ(sheet.Edit1.text(), QByteArray("m1"));
-    EXPECT_EQ(sheet.SpinEdit4.value(), 13);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 14);
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("m1"));
+    EXPECT_EQ(sheet.archerCountField.value(), 13);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 14);
 }
 
 TEST_F(RowOperations, TeamInsertCases)
@@ -202,14 +202,15 @@ TEST_F(RowOperations, TeamInsertCases)
         SCOPED_TRACE(c.what);
         archers(3);
         team.cleared = false;
-        insertTeam(c.entries);
+        insertTeamFrom(c.entries);
         EXPECT_TRUE(team.shownEmptied);
         EXPECT_EQ(bibs(), c.bibs);
         for (int i = 0; i < c.names.size(); ++i) {
             EXPECT_EQ(cell(TableCol::Name, 1 + i), c.names[i]) << i;
             EXPECT_EQ(cell(TableCol::Affiliation, 1 + i), c.teams[i]) << i;
         }
-        EXPECT_EQ(sheet.SpinEdit4.value() + 1, sheet.StrSortGrid1.rowCount()) << "count in step";
+        EXPECT_EQ(sheet.archerCountField.value() + 1, sheet.scoreTable.rowCount())
+                << "count in step";
     }
     EXPECT_TRUE(dialogs.asked().isEmpty());
 }
@@ -219,10 +220,10 @@ TEST_F(RowOperations, TeamInsertFillsUpTo999AndRefusesTheRest)
     archers(997);
     select(3);
     dialogs.answer(DialogButton::Ok);
-    insertTeam(tokyo({2, 5, 9}));
+    insertTeamFrom(tokyo({2, 5, 9}));
     expectTooManyArchersShown();
-    EXPECT_EQ(sheet.SpinEdit4.value(), 999);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 1000);
+    EXPECT_EQ(sheet.archerCountField.value(), 999);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 1000);
     EXPECT_TRUE(bibs().starts_with("b1 b2 t2 t5 b3 ")) << bibs().substr(0, 40);
     EXPECT_EQ(archerRow(), 3);
 }

@@ -1,4 +1,4 @@
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "settings/screenmode.h"
 #include "settings/startupsettings.h"
 
@@ -89,7 +89,7 @@ TEST(StartupSettings, ReadsSection0WithTheDocumentedDefaultsAndMappings)
             {"[settei0]\nf2=ten\ng2=\nRADIO1=one\nRADIO3=x\na=\"\"\nb= ' B ' \n",
              [](ProgramSettings &s) { s.DistanceLabel[0] = "", s.DistanceLabel[1] = " B "; }},
             {QByteArray("\x00\xFF[SETTEI0\x00]\r\nf2=\x00\x01", 17), [](ProgramSettings &) {}},
-            {"[SETTEI0]\r\n" + QByteArray(RUdaDO::MaxFileSize, '='), [](ProgramSettings &) {}},
+            {"[SETTEI0]\r\n" + QByteArray(IniProfile::MaxFileSize, '='), [](ProgramSettings &) {}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
@@ -100,7 +100,7 @@ TEST(StartupSettings, ReadsSection0WithTheDocumentedDefaultsAndMappings)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.file);
         }
-        RUdaDO ini(ProgramLocations{});
+        IniProfile ini(ProgramLocations{});
         ini.setFileName(path);
         ProgramSettings expected = documentedDefaults();
         c.expect(expected);

@@ -9,17 +9,17 @@ TEST(SheetStartUp, GridsAndFieldsAsDesigned)
     struct GridCase
     {
         const char *name;
-        const TStringGrid &grid;
+        const StringGrid &grid;
         int cols, rows, fixedCols, fixedRows, width, height;
     };
     const GridCase grids[] = {
-            {"StrSortGrid1", sheet.StrSortGrid1, 38, 20, 0, 1, 42, 15},
-            {"StringGrid1", sheet.StringGrid1, 8, 5, 1, 1, 36, 28},
-            {"SortGrid4", sheet.SortGrid4, 4, 5, 1, 1, 98, 15},
-            {"SortGrid2", sheet.SortGrid2, 101, 101, 1, 1, 64, 24},
-            {"SortGrid3", sheet.SortGrid3, 20, 101, 1, 1, 64, 24},
-            {"SortGrid5", sheet.SortGrid5, 100, 100, 1, 1, 64, 24},
-            {"SortGrid6", sheet.SortGrid6, 5, 5, 1, 1, 64, 24},
+            {"scoreTable", sheet.scoreTable, 38, 20, 0, 1, 42, 15},
+            {"endGrid", sheet.endGrid, 8, 5, 1, 1, 36, 28},
+            {"teamSummary", sheet.teamSummary, 4, 5, 1, 1, 98, 15},
+            {"memberTable", sheet.memberTable, 101, 101, 1, 1, 64, 24},
+            {"sortedMembers", sheet.sortedMembers, 20, 101, 1, 1, 64, 24},
+            {"graphSeries", sheet.graphSeries, 100, 100, 1, 1, 64, 24},
+            {"runningTotals", sheet.runningTotals, 5, 5, 1, 1, 64, 24},
     };
     for (const GridCase &g : grids) {
         EXPECT_EQ(g.grid.colCount(), g.cols) << g.name;
@@ -30,13 +30,13 @@ TEST(SheetStartUp, GridsAndFieldsAsDesigned)
         EXPECT_EQ(g.grid.defaultRowHeight(), g.height) << g.name;
     }
     for (int col = 0; col < TableCol::Count; ++col)
-        EXPECT_EQ(sheet.StrSortGrid1.colWidth(col), col <= 2 ? 66 : 42) << col;
-    EXPECT_TRUE(sheet.StrSortGrid1.rowSelect());
-    EXPECT_FALSE(sheet.StrSortGrid1.ClickSorting);
-    EXPECT_FALSE(sheet.SortGrid4.ClickSorting);
-    EXPECT_EQ(sheet.StrSortGrid1.row(), 1);
-    EXPECT_EQ(sheet.StringGrid1.col(), 1);
-    EXPECT_EQ(sheet.StringGrid1.row(), 1);
+        EXPECT_EQ(sheet.scoreTable.colWidth(col), col <= 2 ? 66 : 42) << col;
+    EXPECT_TRUE(sheet.scoreTable.rowSelect());
+    EXPECT_FALSE(sheet.scoreTable.ClickSorting);
+    EXPECT_FALSE(sheet.teamSummary.ClickSorting);
+    EXPECT_EQ(sheet.scoreTable.row(), 1);
+    EXPECT_EQ(sheet.endGrid.col(), 1);
+    EXPECT_EQ(sheet.endGrid.row(), 1);
 
     struct FieldCase
     {
@@ -46,18 +46,18 @@ TEST(SheetStartUp, GridsAndFieldsAsDesigned)
         const char *text;
     };
     const FieldCase fields[] = {
-            {"SpinEdit1", sheet.SpinEdit1, 0, 144, "144"},
-            {"SpinEdit2", sheet.SpinEdit2, 0, 144, "0"},
-            {"SpinEdit3", sheet.SpinEdit3, 0, 144, "0"},
-            {"SpinEdit4", sheet.SpinEdit4, 1, 999, "20"},
+            {"hitsField", sheet.hitsField, 0, 144, "144"},
+            {"tensField", sheet.tensField, 0, 144, "0"},
+            {"xsField", sheet.xsField, 0, 144, "0"},
+            {"archerCountField", sheet.archerCountField, 1, 999, "20"},
     };
     for (const FieldCase &f : fields) {
         EXPECT_EQ(f.field.minValue(), f.min) << f.name;
         EXPECT_EQ(f.field.maxValue(), f.max) << f.name;
         EXPECT_EQ(f.field.text(), QByteArray(f.text)) << f.name;
     }
-    EXPECT_TRUE(sheet.Edit4.readOnly());
-    EXPECT_FALSE(sheet.Edit1.readOnly());
+    EXPECT_TRUE(sheet.totalField.readOnly());
+    EXPECT_FALSE(sheet.nameField.readOnly());
 }
 
 TEST(SheetStartUp, StateFromTheSettings)
@@ -68,18 +68,18 @@ TEST(SheetStartUp, StateFromTheSettings)
     settings.DefaultHits = 72;
     Sheet sheet(settings, "/home/a/.local/share/applications");
 
-    EXPECT_EQ(sheet.Label9(), QStringLiteral("選択位置　:　1"));
-    EXPECT_EQ(sheet.Caption, QStringLiteral("Velquon"));
-    EXPECT_TRUE(sheet.SheetFileName.isEmpty());
-    EXPECT_TRUE(sheet.ListSavePath.isEmpty());
-    EXPECT_EQ(sheet.ProgramsDir, QStringLiteral("/home/a/.local/share/applications"));
-    EXPECT_FALSE(sheet.LoadingRecord());
-    EXPECT_FALSE(sheet.AdvancePending());
-    EXPECT_EQ(sheet.StrSortGrid1.cell(4, 0), sj("90計"));
-    EXPECT_EQ(sheet.StringGrid1.cell(0, 4), QByteArray("30"));
-    EXPECT_EQ(sheet.SortGrid4.cell(1, 0), sj("上位4名計"));
-    EXPECT_EQ(sheet.RankingMenuCaptions[0], sj("個人90点数順"));
-    EXPECT_EQ(sheet.RankingMenuCaptions[3], sj("個人30点数順"));
+    EXPECT_EQ(sheet.positionText(), QStringLiteral("選択位置　:　1"));
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon"));
+    EXPECT_TRUE(sheet.sheetFileName.isEmpty());
+    EXPECT_TRUE(sheet.listSavePath.isEmpty());
+    EXPECT_EQ(sheet.programsDir, QStringLiteral("/home/a/.local/share/applications"));
+    EXPECT_FALSE(sheet.loadingRecord());
+    EXPECT_FALSE(sheet.advancePending());
+    EXPECT_EQ(sheet.scoreTable.cell(4, 0), sj("90計"));
+    EXPECT_EQ(sheet.endGrid.cell(0, 4), QByteArray("30"));
+    EXPECT_EQ(sheet.teamSummary.cell(1, 0), sj("上位4名計"));
+    EXPECT_EQ(sheet.rankingMenuCaptions[0], sj("個人90点数順"));
+    EXPECT_EQ(sheet.rankingMenuCaptions[3], sj("個人30点数順"));
 }
 
 TEST(SheetStartUp, FirstDrawingStoresTheInitialPanelIntoRowOne)
@@ -94,9 +94,9 @@ TEST(SheetStartUp, FirstDrawingStoresTheInitialPanelIntoRowOne)
         const char *expected = col == TableCol::Hits                          ? "144"
                                : col == TableCol::Tens || col == TableCol::Xs ? "0"
                                                                               : "";
-        EXPECT_EQ(sheet.StrSortGrid1.cell(col, 1), QByteArray(expected)) << col;
+        EXPECT_EQ(sheet.scoreTable.cell(col, 1), QByteArray(expected)) << col;
     }
-    EXPECT_EQ(sheet.StrSortGrid1.cell(TableCol::Hits, 2), QByteArray());
+    EXPECT_EQ(sheet.scoreTable.cell(TableCol::Hits, 2), QByteArray());
 }
 
 class SheetSelection : public SheetFixture
@@ -105,8 +105,8 @@ class SheetSelection : public SheetFixture
 
 TEST_F(SheetSelection, LoadsTheRowAndFillsEmptyCountsWithDefaults)
 {
-    sheet.Settings.DefaultHits = 72;
-    auto &table = sheet.StrSortGrid1;
+    sheet.settings.DefaultHits = 72;
+    auto &table = sheet.scoreTable;
     const QList<QByteArray> row5{"17", sj("山田"), sj("弓道部"), "98", "50", "48", "0", "0"};
     table.setRowTexts(5, row5);
     table.setCell(TableCol::end(1, 1), 5, "50");
@@ -116,22 +116,22 @@ TEST_F(SheetSelection, LoadsTheRowAndFillsEmptyCountsWithDefaults)
     setCursor(4, 3);
 
     QStringList labels;
-    sheet.onLabel9Changed = [&] { labels.append(sheet.Label9()); };
+    sheet.onPositionTextChanged = [&] { labels.append(sheet.positionText()); };
     select(5);
 
     EXPECT_EQ(labels, QStringList{QStringLiteral("選択位置　:　5")});
     EXPECT_EQ(cell(TableCol::Hits, 5), QByteArray("72"));
     EXPECT_EQ(cell(TableCol::Tens, 5), QByteArray("0"));
     EXPECT_EQ(cell(TableCol::Xs, 5), QByteArray("0"));
-    EXPECT_EQ(sheet.SpinEdit1.text(), QByteArray("72"));
-    EXPECT_EQ(sheet.SpinEdit2.text(), QByteArray("0"));
-    EXPECT_EQ(sheet.Edit2.text(), QByteArray("17"));
-    EXPECT_EQ(sheet.Edit1.text(), sj("山田"));
-    EXPECT_EQ(sheet.Edit3.text(), sj("弓道部"));
-    EXPECT_EQ(sheet.Edit4.text(), QByteArray("98"));
-    EXPECT_EQ(sheet.Edit5.text(), QByteArray("1"));
-    EXPECT_EQ(sheet.Edit6.text(), QByteArray());
-    EXPECT_EQ(sheet.Edit7.text(), sj("備考"));
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("72"));
+    EXPECT_EQ(sheet.tensField.text(), QByteArray("0"));
+    EXPECT_EQ(sheet.bibField.text(), QByteArray("17"));
+    EXPECT_EQ(sheet.nameField.text(), sj("山田"));
+    EXPECT_EQ(sheet.affiliationField.text(), sj("弓道部"));
+    EXPECT_EQ(sheet.totalField.text(), QByteArray("98"));
+    EXPECT_EQ(sheet.remark1Field.text(), QByteArray("1"));
+    EXPECT_EQ(sheet.remark2Field.text(), QByteArray());
+    EXPECT_EQ(sheet.remark3Field.text(), sj("備考"));
     EXPECT_EQ(end(1, 1), QByteArray("50"));
     EXPECT_EQ(end(6, 2), QByteArray("48"));
     EXPECT_EQ(end(2, 1), QByteArray());
@@ -139,19 +139,19 @@ TEST_F(SheetSelection, LoadsTheRowAndFillsEmptyCountsWithDefaults)
     for (int d = 1; d <= 4; ++d)
         EXPECT_EQ(end(EndGrid::SubtotalCol, d), QByteArray(subtotals[d - 1])) << d;
     // The cursor keeps its place, and the drawing after the load leaves the row as it was.
-    EXPECT_EQ(sheet.StringGrid1.col(), 4);
-    EXPECT_EQ(sheet.StringGrid1.row(), 3);
+    EXPECT_EQ(sheet.endGrid.col(), 4);
+    EXPECT_EQ(sheet.endGrid.row(), 3);
     EXPECT_EQ(table.rowTexts(5).mid(0, 8), row5);
-    EXPECT_FALSE(sheet.LoadingRecord());
+    EXPECT_FALSE(sheet.loadingRecord());
 }
 
 TEST_F(SheetSelection, OutOfBoundsCountIsShownClampedAndStoredAtTheNextDrawing)
 {
-    sheet.StrSortGrid1.setCell(TableCol::Hits, 3, "200");
-    sheet.StrSortGrid1.setCell(TableCol::Tens, 3, "-4");
-    sheet.StrSortGrid1.setRow(3);
-    EXPECT_EQ(sheet.SpinEdit1.text(), QByteArray("144"));
-    EXPECT_EQ(sheet.SpinEdit2.text(), QByteArray("0"));
+    sheet.scoreTable.setCell(TableCol::Hits, 3, "200");
+    sheet.scoreTable.setCell(TableCol::Tens, 3, "-4");
+    sheet.scoreTable.setRow(3);
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("144"));
+    EXPECT_EQ(sheet.tensField.text(), QByteArray("0"));
     EXPECT_EQ(cell(TableCol::Hits, 3), QByteArray("200"));
     settle();
     EXPECT_EQ(cell(TableCol::Hits, 3), QByteArray("144"));
@@ -160,25 +160,25 @@ TEST_F(SheetSelection, OutOfBoundsCountIsShownClampedAndStoredAtTheNextDrawing)
 
 TEST_F(SheetSelection, NonNumberCountStopsTheLoadAndKeepsLoadingRecordSet)
 {
-    sheet.Settings.InputAssistMode = 0;
+    sheet.settings.InputAssistMode = 0;
     for (int col : {TableCol::Hits, TableCol::Tens, TableCol::Xs}) {
         SCOPED_TRACE(col);
         select(2);
         setCursor(1, 1);
-        sheet.StrSortGrid1.setCell(col, 4, "x1");
+        sheet.scoreTable.setCell(col, 4, "x1");
         try {
-            sheet.StrSortGrid1.setRow(4);
+            sheet.scoreTable.setRow(4);
             FAIL() << "no conversion error";
         } catch (const ConversionError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("'x1' は整数ではありません"));
         }
         EXPECT_EQ(archerRow(), 2);
-        EXPECT_EQ(sheet.Label9(), QStringLiteral("選択位置　:　4"));
-        EXPECT_TRUE(sheet.LoadingRecord());
+        EXPECT_EQ(sheet.positionText(), QStringLiteral("選択位置　:　4"));
+        EXPECT_TRUE(sheet.loadingRecord());
 
         // Nothing reaches the table in the meantime: neither fields nor the drawing.
-        sheet.Edit1.setText("typed");
-        sheet.SpinEdit2.setText("9");
+        sheet.nameField.setText("typed");
+        sheet.tensField.setText("9");
         press(30);
         EXPECT_EQ(cell(TableCol::Name, 2), QByteArray());
         EXPECT_EQ(cell(TableCol::Tens, 2), QByteArray("0"));
@@ -186,10 +186,10 @@ TEST_F(SheetSelection, NonNumberCountStopsTheLoadAndKeepsLoadingRecordSet)
 
         // A later load that succeeds clears the flag, and fields write again.
         select(3);
-        EXPECT_FALSE(sheet.LoadingRecord());
-        sheet.Edit1.setText("typed");
+        EXPECT_FALSE(sheet.loadingRecord());
+        sheet.nameField.setText("typed");
         EXPECT_EQ(cell(TableCol::Name, 3), QByteArray("typed"));
-        sheet.StrSortGrid1.setCell(col, 4, "0");
+        sheet.scoreTable.setCell(col, 4, "0");
     }
 }
 
@@ -202,12 +202,12 @@ TEST_F(SheetSelection, TextFieldsWriteTheirColumnAndACommaEmptiesFieldAndCell)
         int col;
     };
     const FieldCase fields[] = {
-            {sheet.Edit2, TableCol::Bib},
-            {sheet.Edit1, TableCol::Name},
-            {sheet.Edit3, TableCol::Affiliation},
-            {sheet.Edit5, TableCol::Remark1},
-            {sheet.Edit6, TableCol::Remark2},
-            {sheet.Edit7, TableCol::Remark3},
+            {sheet.bibField, TableCol::Bib},
+            {sheet.nameField, TableCol::Name},
+            {sheet.affiliationField, TableCol::Affiliation},
+            {sheet.remark1Field, TableCol::Remark1},
+            {sheet.remark2Field, TableCol::Remark2},
+            {sheet.remark3Field, TableCol::Remark3},
     };
     struct TextCase
     {
@@ -242,9 +242,9 @@ TEST_F(SheetSelection, NumberFieldsWriteTheirValue)
         int col;
     };
     const FieldCase fields[] = {
-            {sheet.SpinEdit1, TableCol::Hits},
-            {sheet.SpinEdit2, TableCol::Tens},
-            {sheet.SpinEdit3, TableCol::Xs},
+            {sheet.hitsField, TableCol::Hits},
+            {sheet.tensField, TableCol::Tens},
+            {sheet.xsField, TableCol::Xs},
     };
     for (const FieldCase &f : fields) {
         f.field.setText("12");
@@ -260,34 +260,34 @@ TEST_F(SheetSelection, NumberFieldsWriteTheirValue)
 
 TEST_F(SheetSelection, ArrowButtonsStopAtTheFirstAndLastArcher)
 {
-    sheet.SpeedButton62Click();
+    sheet.previousArcher();
     EXPECT_EQ(archerRow(), 1);
-    sheet.StrSortGrid1.setCell(TableCol::Name, 2, "next");
-    sheet.SpeedButton63Click();
+    sheet.scoreTable.setCell(TableCol::Name, 2, "next");
+    sheet.nextArcher();
     EXPECT_EQ(archerRow(), 2);
-    EXPECT_EQ(sheet.Edit1.text(), QByteArray("next"));
-    sheet.SpeedButton62Click();
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("next"));
+    sheet.previousArcher();
     EXPECT_EQ(archerRow(), 1);
 
     select(19);
-    sheet.SpeedButton63Click();
+    sheet.nextArcher();
     EXPECT_EQ(archerRow(), 19);
 }
 
 TEST_F(SheetSelection, ArcherCountSetsTheRowCountAndHiddenRowsComeBack)
 {
     for (int row = 1; row <= 20; ++row)
-        sheet.StrSortGrid1.setCell(TableCol::Name, row, "archer " + QByteArray::number(row));
+        sheet.scoreTable.setCell(TableCol::Name, row, "archer " + QByteArray::number(row));
     select(15);
 
-    sheet.SpinEdit4.setValue(10);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 11);
+    sheet.archerCountField.setValue(10);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 11);
     EXPECT_EQ(archerRow(), 10);
-    EXPECT_EQ(sheet.Edit1.text(), QByteArray("archer 10"));
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("archer 10"));
     settle();
 
-    sheet.SpinEdit4.setValue(20);
-    EXPECT_EQ(sheet.StrSortGrid1.rowCount(), 21);
+    sheet.archerCountField.setValue(20);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 21);
     for (int row = 11; row <= 20; ++row)
         EXPECT_EQ(cell(TableCol::Name, row), "archer " + QByteArray::number(row));
 
@@ -299,8 +299,8 @@ TEST_F(SheetSelection, ArcherCountSetsTheRowCountAndHiddenRowsComeBack)
     };
     const TypedCase typed[] = {{"5", 6}, {"0", 2}, {"", 2}, {"5000", 1000}, {"999", 1000}};
     for (const TypedCase &t : typed) {
-        sheet.SpinEdit4.setText(t.typed);
-        EXPECT_EQ(sheet.StrSortGrid1.rowCount(), t.rows) << t.typed;
-        EXPECT_EQ(sheet.StrSortGrid1.fixedRows(), 1) << t.typed;
+        sheet.archerCountField.setText(t.typed);
+        EXPECT_EQ(sheet.scoreTable.rowCount(), t.rows) << t.typed;
+        EXPECT_EQ(sheet.scoreTable.fixedRows(), 1) << t.typed;
     }
 }

@@ -28,7 +28,7 @@ protected:
     }
     void select(int row)
     {
-        sheet.StrSortGrid1.setRow(row);
+        sheet.scoreTable.setRow(row);
         settle();
     }
     void press(int value)
@@ -36,10 +36,10 @@ protected:
         sheet.enterScore(value);
         settle();
     }
-    QByteArray cell(int col, int row) const { return sheet.StrSortGrid1.cell(col, row); }
-    QByteArray end(int col, int row) const { return sheet.StringGrid1.cell(col, row); }
-    void setCursor(int col, int row) { sheet.StringGrid1.setCurrentCell(col, row); }
-    int archerRow() const { return sheet.StrSortGrid1.row(); }
+    QByteArray cell(int col, int row) const { return sheet.scoreTable.cell(col, row); }
+    QByteArray end(int col, int row) const { return sheet.endGrid.cell(col, row); }
+    void setCursor(int col, int row) { sheet.endGrid.setCurrentCell(col, row); }
+    int archerRow() const { return sheet.scoreTable.row(); }
 
     Sheet sheet{ProgramSettings{}};
 };

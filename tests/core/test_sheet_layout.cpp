@@ -41,10 +41,10 @@ TEST(SheetLayout, ColumnNumbers)
 
 TEST(SheetLayout, HeadersFromLabelsAndTeamTopCount)
 {
-    TSortGrid table(TableCol::Count, 20, 0, 1);
-    TStringGrid endGrid(EndGrid::ColCount, EndGrid::RowCount, 1, 1);
-    TSortGrid summary(4, 5, 1, 1);
-    BuildTableHeaders(table, endGrid, summary, {"90", "70", "50", "30"}, 4);
+    SortGrid table(TableCol::Count, 20, 0, 1);
+    StringGrid endGrid(EndGrid::ColCount, EndGrid::RowCount, 1, 1);
+    SortGrid summary(4, 5, 1, 1);
+    buildTableHeaders(table, endGrid, summary, {"90", "70", "50", "30"}, 4);
 
     struct Case
     {

@@ -30,9 +30,9 @@ protected:
     static QByteArray read(const QString &fileName) { return test::readFile(fileName); }
 
     // A score table as the sheet holds it: 38 columns, header row fixed, no fixed column.
-    static TSortGrid scoreTable(int rows = 21) { return TSortGrid(38, rows, 0, 1); }
+    static SortGrid scoreTable(int rows = 21) { return SortGrid(38, rows, 0, 1); }
 
-    void load(TSortGrid &grid, const QByteArray &content)
+    void load(SortGrid &grid, const QByteArray &content)
     {
         write(path("in.csv"), content);
         grid.LoadFromFile(path("in.csv"), ',');
@@ -40,7 +40,7 @@ protected:
 
     QByteArray resave(const QByteArray &content)
     {
-        TSortGrid grid = scoreTable();
+        SortGrid grid = scoreTable();
         load(grid, content);
         grid.SaveToFile(path("out.csv"), ',');
         return read(path("out.csv"));
@@ -116,7 +116,7 @@ TEST(SplitLines, LineEndRules)
 
 TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
 {
-    TSortGrid grid = scoreTable(21);
+    SortGrid grid = scoreTable(21);
     grid.setCell(0, 0, kBib);
     grid.setCell(3, 0, "Total");
     grid.setRowTexts(1, {"12", kName, "", "0"});
@@ -131,7 +131,7 @@ TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
     expected += line(fields(37) + QList<QByteArray>{"last"});
     EXPECT_EQ(bytes, expected);
 
-    TSortGrid back = scoreTable(5);
+    SortGrid back = scoreTable(5);
     back.LoadFromFile(path("sheet.csv"), ',');
     EXPECT_EQ(back.rowCount(), 21);
     EXPECT_EQ(back.colCount(), 38);
@@ -142,7 +142,7 @@ TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
 
 TEST_F(SheetFile, ShortAndLongLinesSetTheColumnCount)
 {
-    TSortGrid grid = scoreTable(3);
+    SortGrid grid = scoreTable(3);
     grid.setCell(20, 1, "old text"); // must not show through the short line below
     grid.setCell(39, 1, "hidden beyond the old count");
     load(grid, line(fields(38, "x")) + line({"12", kName, "", "0"}) + line(fields(40, "y")));
@@ -172,7 +172,7 @@ TEST_F(SheetFile, LineEndVariantsReadAlike)
 
 TEST_F(SheetFile, EmptyFileAndNulBytes)
 {
-    TSortGrid grid = scoreTable(5);
+    SortGrid grid = scoreTable(5);
     load(grid, "");
     EXPECT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.colCount(), 1);
@@ -182,7 +182,7 @@ TEST_F(SheetFile, EmptyFileAndNulBytes)
 
 TEST_F(SheetFile, LoadKeepsTheCurrentCellWhereTheCountsAllow)
 {
-    TSortGrid grid = scoreTable(30);
+    SortGrid grid = scoreTable(30);
     grid.setCurrentCell(37, 25);
     std::vector<std::pair<int, int>> checks;
     grid.onSelectCell = [&](int col, int row) {
@@ -231,7 +231,7 @@ TEST_F(SheetFile, RandomBytesLoadAndSettleAfterOneSave)
 
 TEST_F(SheetFile, UnreadableFileLeavesTheGridUntouched)
 {
-    TSortGrid grid = scoreTable(4);
+    SortGrid grid = scoreTable(4);
     grid.setCell(2, 3, "keep");
     grid.setCurrentCell(5, 2);
     QDir(dir.path()).mkdir("folder");
@@ -253,7 +253,7 @@ TEST_F(SheetFile, UnreadableFileLeavesTheGridUntouched)
 TEST_F(SheetFile, FileThatCannotBeCreatedIsReported)
 {
     write(path("plain"), "x");
-    TSortGrid grid = scoreTable(2);
+    SortGrid grid = scoreTable(2);
     for (const QString &name : {path("plain/sheet.csv"), path("no/such/folder/sheet.csv")}) {
         try {
             grid.SaveToFile(name, ',');
@@ -268,7 +268,7 @@ TEST_F(SheetFile, FileThatCannotBeCreatedIsReported)
 TEST_F(SheetFile, OverwritingReplacesTheWholeFile)
 {
     write(path("sheet.csv"), QByteArray(5000, 'o'));
-    TSortGrid grid(2, 1, 0, 0);
+    SortGrid grid(2, 1, 0, 0);
     grid.setRowTexts(0, {"a", "b"});
     grid.SaveToFile(path("sheet.csv"), ',');
     EXPECT_EQ(read(path("sheet.csv")), "a,b\r\n");
@@ -277,9 +277,9 @@ TEST_F(SheetFile, OverwritingReplacesTheWholeFile)
 namespace {
 
 // A sheet too large for the file-size limit or the small disk of the tests below.
-TSortGrid bigSheet()
+SortGrid bigSheet()
 {
-    TSortGrid grid(38, 1000, 0, 1);
+    SortGrid grid(38, 1000, 0, 1);
     for (int r = 0; r < 1000; ++r)
         grid.setRowTexts(r, fields(38, kName));
     return grid;
@@ -287,7 +287,7 @@ TSortGrid bigSheet()
 
 void expectWriteError(const QString &fileName)
 {
-    TSortGrid grid = bigSheet();
+    SortGrid grid = bigSheet();
     try {
         grid.SaveToFile(fileName, ',');
         FAIL() << "the save did not fail";

@@ -18,16 +18,16 @@ namespace {
 
 // Row 0 is the header; row k (1-based) holds key k-1 in column 0 and the letter of row k
 // in column 1, so the letters read after a sort show where every row went.
-TSortGrid gridWithKeys(const std::vector<QByteArray> &keys)
+SortGrid gridWithKeys(const std::vector<QByteArray> &keys)
 {
-    TSortGrid grid(2, int(keys.size()) + 1, 0, 1);
+    SortGrid grid(2, int(keys.size()) + 1, 0, 1);
     grid.setRowTexts(0, {"key", "id"});
     for (int i = 0; i < int(keys.size()); ++i)
         grid.setRowTexts(i + 1, {keys[i], QByteArray(1, char('A' + i))});
     return grid;
 }
 
-std::string ids(const TSortGrid &grid)
+std::string ids(const SortGrid &grid)
 {
     std::string out;
     for (int r = grid.fixedRows(); r < grid.rowCount(); ++r)
@@ -35,25 +35,25 @@ std::string ids(const TSortGrid &grid)
     return out;
 }
 
-TSortOptions options(TSortStyle style,
-                     TSortDirection direction = TSortDirection::Ascending,
-                     bool caseSensitive = true)
+SortOptions options(SortStyle style,
+                    SortDirection direction = SortDirection::Ascending,
+                    bool caseSensitive = true)
 {
-    TSortOptions o;
+    SortOptions o;
     o.Style = style;
     o.Direction = direction;
     o.CaseSensitive = caseSensitive;
     return o;
 }
 
-constexpr auto Asc = TSortDirection::Ascending;
-constexpr auto Desc = TSortDirection::Descending;
+constexpr auto Asc = SortDirection::Ascending;
+constexpr auto Desc = SortDirection::Descending;
 
 struct SortCase
 {
     const char *name;
-    TSortStyle style;
-    TSortDirection direction;
+    SortStyle style;
+    SortDirection direction;
     bool caseSensitive;
     std::vector<QByteArray> keys;
     std::string expected;
@@ -68,7 +68,7 @@ class SortByColumnCases : public ::testing::TestWithParam<SortCase>
 TEST_P(SortByColumnCases, OrdersRows)
 {
     const SortCase &c = GetParam();
-    TSortGrid grid = gridWithKeys(c.keys);
+    SortGrid grid = gridWithKeys(c.keys);
     grid.SortByColumn(0, options(c.style, c.direction, c.caseSensitive));
     EXPECT_EQ(ids(grid), c.expected);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"key", "id"}));
@@ -77,43 +77,43 @@ TEST_P(SortByColumnCases, OrdersRows)
 INSTANTIATE_TEST_SUITE_P(Sort,
                          SortByColumnCases,
                          ::testing::Values(SortCase{"NumericTiesKeepOrderDescending",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Desc,
                                                     true,
                                                     {"500", "600", "500"},
                                                     "BAC"},
                                            SortCase{"AlphabeticIsByteOrder",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Asc,
                                                     true,
                                                     {"10", "9", "1"},
                                                     "CAB"},
                                            SortCase{"AlphabeticDescendingKeepsEqualOrder",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Desc,
                                                     true,
                                                     {"b", "a", "b", "a"},
                                                     "ACBD"},
                                            SortCase{"CaseInsensitiveTreatsCasesAlike",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Asc,
                                                     false,
                                                     {"abc", "ABC"},
                                                     "AB"},
                                            SortCase{"CaseInsensitiveTreatsCasesAlikeReversed",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Asc,
                                                     false,
                                                     {"ABC", "abc"},
                                                     "AB"},
                                            SortCase{"CaseSensitiveUpperFirst",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Asc,
                                                     true,
                                                     {"abc", "ABC"},
                                                     "BA"},
                                            SortCase{"PrefixFirstAndBytesUnsigned",
-                                                    TSortStyle::Alphabetic,
+                                                    SortStyle::Alphabetic,
                                                     Asc,
                                                     true,
                                                     {"\x82\xa0", "z", "ab", "abc", "a"},
@@ -122,57 +122,57 @@ INSTANTIATE_TEST_SUITE_P(Sort,
                                            // the outcomes below are those of the partitioning
                                            // procedure itself and must not change.
                                            SortCase{"NumericBlankInMiddleStays",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Asc,
                                                     true,
                                                     {"5", "", "3"},
                                                     "ABC"},
                                            SortCase{"NumericBlankAfterNumbers",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Asc,
                                                     true,
                                                     {"5", "3", "", "1"},
                                                     "DBAC"},
                                            SortCase{"NumericBlankFirst",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Asc,
                                                     true,
                                                     {"", "5", "3", "1"},
                                                     "ADCB"},
                                            SortCase{"NumericFormats",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Asc,
                                                     true,
                                                     {" 2.5", "1e1", "-3", "+0"},
                                                     "CDAB"},
                                            // 2^53 + 1 and 2^53 differ in extended precision only.
                                            SortCase{"NumericExtendedPrecision",
-                                                    TSortStyle::Numeric,
+                                                    SortStyle::Numeric,
                                                     Asc,
                                                     true,
                                                     {"9007199254740993", "9007199254740992", "0.5"},
                                                     "CBA"},
                                            SortCase{"AutomaticNumeric",
-                                                    TSortStyle::Automatic,
+                                                    SortStyle::Automatic,
                                                     Asc,
                                                     true,
                                                     {"3", "12", "7"},
                                                     "ACB"},
                                            SortCase{"AutomaticBlankMakesAlphabetic",
-                                                    TSortStyle::Automatic,
+                                                    SortStyle::Automatic,
                                                     Asc,
                                                     true,
                                                     {"3", "", "7"},
                                                     "BAC"},
                                            SortCase{"UnknownStyleIsAlphabetic",
-                                                    TSortStyle(9),
+                                                    SortStyle(9),
                                                     Asc,
                                                     true,
                                                     {"10", "9", "1"},
                                                     "CAB"},
                                            SortCase{"UnknownDirectionIsAscending",
-                                                    TSortStyle::Numeric,
-                                                    TSortDirection(7),
+                                                    SortStyle::Numeric,
+                                                    SortDirection(7),
                                                     true,
                                                     {"3", "1", "2"},
                                                     "BCA"}),
@@ -184,7 +184,7 @@ TEST(SortGrid, SuccessiveSortsGiveAMultiKeyOrder)
     std::mt19937 random(7);
     std::uniform_int_distribution<int> value(0, 3);
     const int archers = 300;
-    TSortGrid grid(5, archers + 1, 0, 1);
+    SortGrid grid(5, archers + 1, 0, 1);
     std::vector<std::tuple<int, int, int, int, int>> expected;
     for (int r = 1; r <= archers; ++r) {
         const int total = value(random), hits = value(random), tens = value(random),
@@ -199,7 +199,7 @@ TEST(SortGrid, SuccessiveSortsGiveAMultiKeyOrder)
     }
     std::sort(expected.begin(), expected.end());
     for (int col : {3, 2, 1, 0})
-        grid.SortByColumn(col, options(TSortStyle::Numeric, Desc));
+        grid.SortByColumn(col, options(SortStyle::Numeric, Desc));
     for (int r = 1; r <= archers; ++r)
         ASSERT_EQ(grid.cell(4, r).toInt(), std::get<4>(expected[r - 1])) << "row " << r;
 }
@@ -210,17 +210,17 @@ TEST(SortGrid, DateColumnsAreDetectedAndSortedByDate)
     const auto text = [&](int y, int m, int d) {
         return locale.toString(QDate(y, m, d), QLocale::ShortFormat).toUtf8();
     };
-    TSortGrid grid = gridWithKeys({text(2024, 3, 5), text(2023, 12, 31), text(2024, 1, 10)});
-    EXPECT_EQ(grid.DetectSortStyle(0), TSortStyle::DateTime);
-    grid.SortByColumn(0, options(TSortStyle::Automatic));
+    SortGrid grid = gridWithKeys({text(2024, 3, 5), text(2023, 12, 31), text(2024, 1, 10)});
+    EXPECT_EQ(grid.DetectSortStyle(0), SortStyle::DateTime);
+    grid.SortByColumn(0, options(SortStyle::Automatic));
     EXPECT_EQ(ids(grid), "BCA");
-    EXPECT_EQ(gridWithKeys({text(2024, 3, 5), "x"}).DetectSortStyle(0), TSortStyle::Alphabetic);
-    EXPECT_EQ(gridWithKeys({"1", "2.5"}).DetectSortStyle(0), TSortStyle::Numeric);
+    EXPECT_EQ(gridWithKeys({text(2024, 3, 5), "x"}).DetectSortStyle(0), SortStyle::Alphabetic);
+    EXPECT_EQ(gridWithKeys({"1", "2.5"}).DetectSortStyle(0), SortStyle::Numeric);
 }
 
 TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
 {
-    TSortGrid grid = gridWithKeys({"c", "a", "b"});
+    SortGrid grid = gridWithKeys({"c", "a", "b"});
     grid.setRow(1);                          // archer A, key "c"
     std::vector<std::pair<int, int>> checks; // (target row, row reported while asking)
     bool allow = true;
@@ -228,13 +228,13 @@ TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
         checks.emplace_back(row, grid.row());
         return allow;
     };
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BCA");
     EXPECT_EQ(grid.row(), 3);
     EXPECT_EQ(checks, (std::vector<std::pair<int, int>>{{3, 1}}));
 
     allow = false;
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Desc));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic, Desc));
     EXPECT_EQ(ids(grid), "ACB");
     EXPECT_EQ(grid.row(), 3); // the move was refused
 
@@ -242,7 +242,7 @@ TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
     allow = true;
     grid.setRow(2); // archer C, key "b", stays on row 2 in the same order
     checks.clear();
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Desc));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic, Desc));
     EXPECT_EQ(grid.row(), 2);
     EXPECT_TRUE(checks.empty());
 }
@@ -250,13 +250,13 @@ TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
 TEST(SortGrid, TooFewRowsSortNothingAndRaiseNothing)
 {
     for (int archers : {0, 1}) {
-        TSortGrid grid(2, archers + 1, 0, 1);
+        SortGrid grid(2, archers + 1, 0, 1);
         grid.setCell(0, 0, "h");
         grid.setCell(0, archers, "only");
         int events = 0;
-        grid.OnBeginSort = [&](TSortGrid &, int, TSortOptions &) { ++events; };
-        grid.OnEndSort = [&](TSortGrid &, int) { ++events; };
-        grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+        grid.OnBeginSort = [&](SortGrid &, int, SortOptions &) { ++events; };
+        grid.OnEndSort = [&](SortGrid &, int) { ++events; };
+        grid.SortByColumn(0, options(SortStyle::Alphabetic));
         EXPECT_EQ(events, 0);
         EXPECT_EQ(grid.cell(0, archers), "only");
         EXPECT_TRUE(grid.sortedList().empty());
@@ -265,28 +265,28 @@ TEST(SortGrid, TooFewRowsSortNothingAndRaiseNothing)
 
 TEST(SortGrid, EventsSurroundTheSortAndMayChangeTheOptions)
 {
-    TSortGrid grid = gridWithKeys({"1", "3", "2"});
+    SortGrid grid = gridWithKeys({"1", "3", "2"});
     grid.setRow(1);
     std::vector<std::string> log;
-    grid.OnBeginSort = [&](TSortGrid &, int col, TSortOptions &o) {
+    grid.OnBeginSort = [&](SortGrid &, int col, SortOptions &o) {
         log.push_back("begin " + std::to_string(col));
         o.Direction = Desc;
-        o.Style = TSortStyle::Numeric;
+        o.Style = SortStyle::Numeric;
     };
-    grid.OnEndSort = [&](TSortGrid &g, int col) {
+    grid.OnEndSort = [&](SortGrid &g, int col) {
         log.push_back("end " + std::to_string(col) + " row " + std::to_string(g.row()));
     };
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BCA");
     EXPECT_EQ(log, (std::vector<std::string>{"begin 0", "end 0 row 3"}));
 }
 
 TEST(SortGrid, FailingCustomCompareLeavesTheRows)
 {
-    TSortGrid grid = gridWithKeys({"c", "a", "b"});
+    SortGrid grid = gridWithKeys({"c", "a", "b"});
     bool ended = false;
-    grid.OnEndSort = [&](TSortGrid &, int) { ended = true; };
-    TSortOptions o = options(TSortStyle::Custom);
+    grid.OnEndSort = [&](SortGrid &, int) { ended = true; };
+    SortOptions o = options(SortStyle::Custom);
     o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("compare"); };
     EXPECT_THROW(grid.SortByColumn(0, o), Failure);
     EXPECT_EQ(ids(grid), "ABC");
@@ -303,9 +303,9 @@ TEST(SortGrid, FailingCustomCompareLeavesTheRows)
 
 TEST(SortGrid, SortKeepsFixedRowsAndCellsBeyondTheColumnCount)
 {
-    TSortGrid grid = gridWithKeys({"b", "a"});
+    SortGrid grid = gridWithKeys({"b", "a"});
     grid.setCell(5, 1, "hidden-1");
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BA");
     EXPECT_EQ(grid.cell(5, 1), "hidden-1");
     EXPECT_EQ(grid.cell(5, 2), QByteArray());
@@ -313,9 +313,9 @@ TEST(SortGrid, SortKeepsFixedRowsAndCellsBeyondTheColumnCount)
 
 TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
 {
-    TSortGrid grid = gridWithKeys({"c", "a", "B"});
+    SortGrid grid = gridWithKeys({"c", "a", "B"});
     grid.setRow(2); // archer B
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic, Asc, false));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic, Asc, false));
     EXPECT_EQ(ids(grid), "BCA");
     ASSERT_EQ(grid.sortedList().size(), 3u);
     EXPECT_EQ(grid.sortedList()[1].Text, "B");
@@ -330,7 +330,7 @@ TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
     EXPECT_EQ(grid.row(), 2);
     EXPECT_TRUE(grid.sortedList().empty());
 
-    grid.SortByColumn(0, options(TSortStyle::Alphabetic));
+    grid.SortByColumn(0, options(SortStyle::Alphabetic));
     grid.InsertRow(1);
     EXPECT_FALSE(grid.SortedListValid());
     EXPECT_TRUE(grid.sortedList().empty());
@@ -340,7 +340,7 @@ TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
 
 TEST(SortGrid, InsertRowEmptiesTheNewRowAndMakesItCurrent)
 {
-    TSortGrid grid(3, 21, 0, 1); // 20 archers
+    SortGrid grid(3, 21, 0, 1); // 20 archers
     for (int r = 1; r <= 20; ++r)
         grid.setCell(0, r, QByteArray::number(r));
     grid.setCell(1, 21, "ghost"); // kept from an earlier, larger table
@@ -350,7 +350,7 @@ TEST(SortGrid, InsertRowEmptiesTheNewRowAndMakesItCurrent)
         log.push_back("select " + std::to_string(row));
         return true;
     };
-    grid.OnRowInsert = [&](TSortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.OnRowInsert = [&](SortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
     grid.InsertRow(5);
     EXPECT_EQ(grid.rowCount(), 22);
     EXPECT_EQ(grid.rowTexts(5), (QList<QByteArray>{"", "", ""}));
@@ -371,12 +371,12 @@ TEST(SortGrid, DeleteRowMovesTheFollowingArcherUp)
     // current row back is the caller's business.
     const Case cases[] = {{5, 5, 20, "21"}, {21, 21, 20, "20"}, {10, 3, 9, "10"}};
     for (const Case &c : cases) {
-        TSortGrid grid(3, 22, 0, 1); // 21 archers
+        SortGrid grid(3, 22, 0, 1); // 21 archers
         for (int r = 1; r <= 21; ++r)
             grid.setCell(0, r, QByteArray::number(r));
         grid.setRow(c.current);
         int deletedIndex = -1;
-        grid.OnRowDelete = [&](TSortGrid &, int i) { deletedIndex = i; };
+        grid.OnRowDelete = [&](SortGrid &, int i) { deletedIndex = i; };
         grid.DeleteRow(c.deleted);
         EXPECT_EQ(grid.rowCount(), 21);
         EXPECT_EQ(grid.row(), c.expectRow) << c.deleted;
@@ -389,15 +389,15 @@ TEST(SortGrid, DeleteRowMovesTheFollowingArcherUp)
 TEST(SortGrid, SwapRowsAndColumns)
 {
     for (auto [a, b] : {std::pair{2, 5}, std::pair{5, 2}}) {
-        TSortGrid grid = gridWithKeys({"", "", "", "", ""});
+        SortGrid grid = gridWithKeys({"", "", "", "", ""});
         grid.SwapRows(a, b);
         EXPECT_EQ(ids(grid), "AECDB");
     }
-    TSortGrid same = gridWithKeys({"", ""});
+    SortGrid same = gridWithKeys({"", ""});
     same.SwapRows(1, 1);
     EXPECT_EQ(ids(same), "AB");
 
-    TSortGrid grid(3, 2, 0, 0);
+    SortGrid grid(3, 2, 0, 0);
     grid.setRowTexts(0, {"a", "b", "c"});
     grid.SwapColumns(2, 0);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"c", "b", "a"}));
@@ -405,12 +405,12 @@ TEST(SortGrid, SwapRowsAndColumns)
 
 TEST(SortGrid, ColumnInsertAndDelete)
 {
-    TSortGrid grid(3, 2, 0, 0);
+    SortGrid grid(3, 2, 0, 0);
     grid.setRowTexts(0, {"a", "b", "c"});
     grid.setRowTexts(1, {"d", "e", "f"});
     std::vector<std::string> log;
-    grid.OnColumnInsert = [&](TSortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
-    grid.OnColumnDelete = [&](TSortGrid &, int i) { log.push_back("delete " + std::to_string(i)); };
+    grid.OnColumnInsert = [&](SortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.OnColumnDelete = [&](SortGrid &, int i) { log.push_back("delete " + std::to_string(i)); };
     grid.InsertColumn(1);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"a", "", "b", "c"}));
     EXPECT_EQ(grid.col(), 1);
@@ -421,7 +421,7 @@ TEST(SortGrid, ColumnInsertAndDelete)
 
 TEST(SortGrid, ClearEmptiesCellsInsideTheCountsOnly)
 {
-    TSortGrid grid(3, 3, 1, 1);
+    SortGrid grid(3, 3, 1, 1);
     grid.setCurrentCell(2, 2);
     grid.setCell(1, 1, "in");
     grid.setCell(0, 0, "fixed");
@@ -437,7 +437,7 @@ TEST(SortGrid, ClearEmptiesCellsInsideTheCountsOnly)
 
 TEST(SortGrid, MoveToCellRaisesIntoTheNonFixedAreaAndAsks)
 {
-    TSortGrid grid(4, 4, 1, 1);
+    SortGrid grid(4, 4, 1, 1);
     grid.setCurrentCell(3, 3);
     bool allow = false;
     grid.onSelectCell = [&](int, int) { return allow; };
@@ -451,7 +451,7 @@ TEST(SortGrid, MoveToCellRaisesIntoTheNonFixedAreaAndAsks)
 
 TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
 {
-    TSortGrid grid(3, 4, 0, 1);
+    SortGrid grid(3, 4, 0, 1);
     grid.setCell(2, 0, "abc");
     grid.setCell(1, 3, "ABC");
     grid.setCell(1, 2, "Abc");
@@ -464,7 +464,7 @@ TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
 
 TEST(SortGrid, AutoSizeColumnsUseTheWidestText)
 {
-    TSortGrid grid(3, 3, 1, 1);
+    SortGrid grid(3, 3, 1, 1);
     grid.TextWidth = [](const QByteArray &t) { return int(t.size()) * 10; };
     grid.setCell(0, 1, "wide fixed");
     grid.setCell(1, 0, "hdr");
@@ -486,26 +486,26 @@ TEST(SortGrid, HeaderClickSortsOnlyUnderItsConditions)
     {
         bool clickSorting;
         int row;
-        TMouseButton button;
+        MouseButton button;
         bool modifiers, focus;
         std::string expected;
     };
     const Case cases[] = {
-            {true, 0, TMouseButton::Left, false, true, "CAB"},
-            {true, 0, TMouseButton::Right, false, true, "BAC"},
-            {true, 0, TMouseButton::Middle, false, true, "CAB"},
-            {false, 0, TMouseButton::Left, false, true, "ABC"},
-            {true, 1, TMouseButton::Left, false, true, "ABC"},
-            {true, 0, TMouseButton::Left, true, true, "ABC"},
-            {true, 0, TMouseButton::Left, false, false, "ABC"},
+            {true, 0, MouseButton::Left, false, true, "CAB"},
+            {true, 0, MouseButton::Right, false, true, "BAC"},
+            {true, 0, MouseButton::Middle, false, true, "CAB"},
+            {false, 0, MouseButton::Left, false, true, "ABC"},
+            {true, 1, MouseButton::Left, false, true, "ABC"},
+            {true, 0, MouseButton::Left, true, true, "ABC"},
+            {true, 0, MouseButton::Left, false, false, "ABC"},
     };
     for (const Case &c : cases) {
-        TSortGrid grid = gridWithKeys({"2", "10", "1"}); // numeric when detected
+        SortGrid grid = gridWithKeys({"2", "10", "1"}); // numeric when detected
         grid.ClickSorting = c.clickSorting;
         std::vector<std::string> log;
-        grid.OnClickSort = [&](TSortGrid &, int col, int row, TSortOptions &o) {
+        grid.OnClickSort = [&](SortGrid &, int col, int row, SortOptions &o) {
             log.push_back("click " + std::to_string(col) + "," + std::to_string(row));
-            EXPECT_EQ(o.Style, TSortStyle::Automatic);
+            EXPECT_EQ(o.Style, SortStyle::Automatic);
             EXPECT_TRUE(o.CaseSensitive);
         };
         grid.OnBusyBegin = [&] { log.push_back("busy"); };
@@ -520,25 +520,25 @@ TEST(SortGrid, HeaderClickSortsOnlyUnderItsConditions)
 
 TEST(SortGrid, HeaderClickRestoresTheCursorWhenTheSortFails)
 {
-    TSortGrid grid = gridWithKeys({"b", "a"});
+    SortGrid grid = gridWithKeys({"b", "a"});
     int busy = 0;
-    grid.OnClickSort = [](TSortGrid &, int, int, TSortOptions &o) {
-        o.Style = TSortStyle::Custom;
+    grid.OnClickSort = [](SortGrid &, int, int, SortOptions &o) {
+        o.Style = SortStyle::Custom;
         o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("x"); };
     };
     grid.OnBusyBegin = [&] { ++busy; };
     grid.OnBusyEnd = [&] { --busy; };
-    EXPECT_THROW(grid.headerMouseUp(0, 0, TMouseButton::Left, false, true), Failure);
+    EXPECT_THROW(grid.headerMouseUp(0, 0, MouseButton::Left, false, true), Failure);
     EXPECT_EQ(busy, 0);
 }
 
 TEST(SortGrid, ValidateCellLetsTheHandlerRestoreAnEditedCell)
 {
-    TSortGrid grid(2, 3, 0, 1);
+    SortGrid grid(2, 3, 0, 1);
     grid.setCell(0, 1, "old");
     grid.RememberCell();
     int calls = 0;
-    grid.OnCellValidate = [&](TSortGrid &, int col, int row, QByteArray &text) {
+    grid.OnCellValidate = [&](SortGrid &, int col, int row, QByteArray &text) {
         ++calls;
         EXPECT_EQ(col, 0);
         EXPECT_EQ(row, 1);

@@ -38,7 +38,7 @@ struct Fixture
         return out;
     }
 
-    TStringGrid grid;
+    StringGrid grid;
     std::vector<Check> checks;
     bool allow = true;
 };
@@ -47,7 +47,7 @@ struct Fixture
 
 TEST(StringGrid, CellsAreSparseAndOutliveCountChanges)
 {
-    TStringGrid grid(3, 4);
+    StringGrid grid(3, 4);
     EXPECT_EQ(grid.cell(2, 3), QByteArray());
     EXPECT_EQ(grid.cell(500, 900), QByteArray());
     grid.setCell(40, 100, "far");
@@ -67,7 +67,7 @@ TEST(StringGrid, CellsAreSparseAndOutliveCountChanges)
 
 TEST(StringGrid, EveryWriteIsNotifiedEvenWithTheSameText)
 {
-    TStringGrid grid(3, 3);
+    StringGrid grid(3, 3);
     std::vector<std::pair<int, int>> written;
     grid.onCellWritten = [&](int c, int r) { written.emplace_back(c, r); };
     grid.setCell(1, 2, "a");
@@ -91,7 +91,7 @@ TEST(StringGrid, CountRules)
             {0, 5, 5, 0},
     };
     for (const Case &c : cases) {
-        TStringGrid grid(4, 5, 1, c.fixedRows);
+        StringGrid grid(4, 5, 1, c.fixedRows);
         grid.setRowCount(c.newCount);
         EXPECT_EQ(grid.rowCount(), c.expectCount) << c.newCount;
         EXPECT_EQ(grid.fixedRows(), c.expectFixed) << c.newCount;
@@ -99,14 +99,14 @@ TEST(StringGrid, CountRules)
         EXPECT_EQ(grid.colCount(), c.expectCount) << c.newCount;
         EXPECT_EQ(grid.fixedCols(), std::min(1, c.expectCount - 1)) << c.newCount;
     }
-    TStringGrid grid(3, 3);
+    StringGrid grid(3, 3);
     EXPECT_THROW(grid.setFixedRows(3), GridIndexError);
     EXPECT_THROW(grid.setFixedCols(-1), GridIndexError);
 }
 
 TEST(StringGrid, ReaddedColumnsGetTheDefaultWidth)
 {
-    TStringGrid grid(4, 2);
+    StringGrid grid(4, 2);
     grid.setDefaultColWidth(42);
     grid.setColWidth(3, 99);
     grid.setColWidth(1, 66);
@@ -190,7 +190,7 @@ TEST(StringGrid, RowSelectKeepsTheFirstNonFixedColumn)
 
 TEST(StringGrid, RowAndColumnLists)
 {
-    TStringGrid grid(3, 4, 0, 1);
+    StringGrid grid(3, 4, 0, 1);
     grid.setRowTexts(1, {"a", "b", "c", "d-not-written"});
     EXPECT_EQ(grid.rowTexts(1), (QList<QByteArray>{"a", "b", "c"}));
     EXPECT_EQ(grid.cell(3, 1), QByteArray());
@@ -242,7 +242,7 @@ TEST(StringGrid, MoveRowShiftsTheRowsBetweenAndTheCurrentRowFollows)
 
 TEST(StringGrid, MoveColumnMovesCellsOfEveryRowAndTheWidth)
 {
-    TStringGrid grid(4, 3, 0, 1);
+    StringGrid grid(4, 3, 0, 1);
     for (int r = 0; r < 3; ++r)
         grid.setRowTexts(r, {"a", "b", "c", "d"});
     grid.setCell(1, 50, "hidden-b"); // a row beyond the count moves too
@@ -275,7 +275,7 @@ TEST(StringGrid, DeleteMovesTheRowLastAndLowersTheCount)
     EXPECT_EQ(g.grid.row(), 3); // follows its row, no event
     EXPECT_TRUE(g.checks.empty());
 
-    TStringGrid cols(3, 2, 0, 0);
+    StringGrid cols(3, 2, 0, 0);
     cols.setRowTexts(0, {"a", "b", "c"});
     cols.deleteGridColumn(0);
     EXPECT_EQ(cols.rowTexts(0), (QList<QByteArray>{"b", "c"}));

@@ -18,9 +18,9 @@ struct Member
 };
 
 // A bare score table with one archer row per member.
-TSortGrid tableOf(const std::vector<Member> &members)
+SortGrid tableOf(const std::vector<Member> &members)
 {
-    TSortGrid table(TableCol::Count, int(members.size()) + 1, 0, 1);
+    SortGrid table(TableCol::Count, int(members.size()) + 1, 0, 1);
     for (int i = 0; i < int(members.size()); ++i) {
         table.setCell(TableCol::Bib, i + 1, QByteArray::number(i + 1));
         table.setCell(TableCol::Affiliation, i + 1, members[i].affiliation);
@@ -47,7 +47,7 @@ std::vector<Member> operator+(std::vector<Member> a, const std::vector<Member> &
 class TeamTotals : public ::testing::Test
 {
 protected:
-    std::optional<QString> run(const TSortGrid &table, int topCount = 6)
+    std::optional<QString> run(const SortGrid &table, int topCount = 6)
     {
         return teamTotals(table, table.rowCount() - 1, topCount, grids);
     }
@@ -55,15 +55,15 @@ protected:
     QByteArray summary() const
     {
         QByteArrayList rows;
-        for (int row = 1; row < sheet.SortGrid4.rowCount(); ++row) {
-            QList<QByteArray> cells = sheet.SortGrid4.rowTexts(row);
+        for (int row = 1; row < sheet.teamSummary.rowCount(); ++row) {
+            QList<QByteArray> cells = sheet.teamSummary.rowTexts(row);
             rows << QByteArrayList(cells).join(',');
         }
         return rows.join('/');
     }
 
     Sheet sheet{ProgramSettings{}};
-    TeamGrids grids{sheet.ListBox1, sheet.SortGrid2, sheet.SortGrid3, sheet.SortGrid4};
+    TeamGrids grids{sheet.teamList, sheet.memberTable, sheet.sortedMembers, sheet.teamSummary};
 };
 
 } // namespace
@@ -112,26 +112,26 @@ TEST_F(TeamTotals, SumsAndAverages)
             {"NoTeams", team("", {600}), 6, ",,,"},
     };
     for (const Case &c : cases) {
-        const TSortGrid table = tableOf(c.members);
+        const SortGrid table = tableOf(c.members);
         EXPECT_EQ(run(table, c.topCount), std::nullopt) << c.name;
         EXPECT_EQ(summary(), QByteArray(c.summary)) << c.name;
-        EXPECT_EQ(sheet.ListBox1.count(), 0) << c.name;
+        EXPECT_EQ(sheet.teamList.count(), 0) << c.name;
     }
 }
 
 TEST_F(TeamTotals, RowsOfAnEarlierRunAreReplacedOrCleared)
 {
     run(tableOf(team("A", {600}) + team("B", {500}) + team("C", {400})));
-    ASSERT_EQ(sheet.SortGrid4.rowCount(), 4);
+    ASSERT_EQ(sheet.teamSummary.rowCount(), 4);
 
     run(tableOf(team("D", {300})));
     EXPECT_EQ(summary(), "D,300,300,300");
     // Rows beyond the count are hidden, not cleared.
-    EXPECT_EQ(sheet.SortGrid4.cell(0, 2), "B");
+    EXPECT_EQ(sheet.teamSummary.cell(0, 2), "B");
 
     run(tableOf(team("", {300})));
     EXPECT_EQ(summary(), ",,,");
-    EXPECT_EQ(sheet.SortGrid4.rowTexts(0),
+    EXPECT_EQ(sheet.teamSummary.rowTexts(0),
               (QList<QByteArray>{"", sj("上位6名計"), sj("合計"), sj("平均")}));
 }
 
@@ -172,15 +172,15 @@ TEST_F(TeamTotals, RefusalsLeaveTheSummaryUnchanged)
         EXPECT_EQ(run(tableOf(c.members)), c.refusal) << c.name;
         if (c.refusal) {
             EXPECT_EQ(summary(), "Old,600,600,600") << c.name;
-            EXPECT_EQ(sheet.ListBox1.count(), 0) << c.name;
+            EXPECT_EQ(sheet.teamList.count(), 0) << c.name;
         } else {
             EXPECT_NE(summary(), "Old,600,600,600") << c.name;
         }
     }
     // A full team of 99 sums all its members.
     run(tableOf(members(99)));
-    EXPECT_EQ(sheet.SortGrid4.cell(2, 1), QByteArray::number(99 * 100 + 99 * 98 / 2));
-    EXPECT_EQ(sheet.SortGrid4.cell(1, 1), QByteArray::number(6 * 198 - 15));
+    EXPECT_EQ(sheet.teamSummary.cell(2, 1), QByteArray::number(99 * 100 + 99 * 98 / 2));
+    EXPECT_EQ(sheet.teamSummary.cell(1, 1), QByteArray::number(6 * 198 - 15));
 }
 
 TEST_F(TeamTotals, NonNumberTotalRaisesTheConversionError)
@@ -196,24 +196,24 @@ TEST_F(TeamTotals, NonNumberTotalRaisesTheConversionError)
     }
 }
 
-TEST(CollectTeams, ListsEachAffiliationOnceCaseInsensitively)
+TEST(collectTeams, ListsEachAffiliationOnceCaseInsensitively)
 {
-    const TSortGrid table = tableOf(std::vector<Member>{{"club", ""},
-                                                        {"B", ""},
-                                                        {"", ""},
-                                                        {"Club", ""},
-                                                        {"a", ""},
-                                                        {"club", ""},
-                                                        {"B", ""},
-                                                        {"Club", ""},
-                                                        {sj("弓道部"), ""}});
+    const SortGrid table = tableOf(std::vector<Member>{{"club", ""},
+                                                       {"B", ""},
+                                                       {"", ""},
+                                                       {"Club", ""},
+                                                       {"a", ""},
+                                                       {"club", ""},
+                                                       {"B", ""},
+                                                       {"Club", ""},
+                                                       {sj("弓道部"), ""}});
     TextList teams;
     teams.add("stale");
-    CollectTeams(teams, table);
+    collectTeams(teams, table);
     EXPECT_EQ(teams.items(), (QList<QByteArray>{"a", "B", "club", "Club", sj("弓道部")}));
     EXPECT_FALSE(teams.sorted());
 
-    CollectTeams(teams, tableOf({{"", "600"}}));
+    collectTeams(teams, tableOf({{"", "600"}}));
     EXPECT_EQ(teams.count(), 0);
 }
 
@@ -222,25 +222,25 @@ TEST(TeamTotalsCommand, UsesTheSheetsSettingsAndShowsRefusalsWithAnEmptyCaption)
     ProgramSettings settings;
     settings.TeamTopCount = 1;
     Sheet sheet(settings);
-    sheet.SpinEdit4.setValue(3);
+    sheet.archerCountField.setValue(3);
     for (int row = 1; row <= 3; ++row) {
-        sheet.StrSortGrid1.setCell(TableCol::Affiliation, row, "A");
-        sheet.StrSortGrid1.setCell(TableCol::Total, row, QByteArray::number(100 * row));
+        sheet.scoreTable.setCell(TableCol::Affiliation, row, "A");
+        sheet.scoreTable.setCell(TableCol::Total, row, QByteArray::number(100 * row));
     }
     ScriptedDialogs dialogs;
-    SpeedButton65Click(sheet, dialogs);
+    teamTotals(sheet, dialogs);
     EXPECT_TRUE(dialogs.asked().isEmpty());
-    EXPECT_EQ(sheet.SortGrid4.rowTexts(1), (QList<QByteArray>{"A", "300", "600", "200"}));
+    EXPECT_EQ(sheet.teamSummary.rowTexts(1), (QList<QByteArray>{"A", "300", "600", "200"}));
 
-    sheet.SpinEdit4.setValue(100);
+    sheet.archerCountField.setValue(100);
     for (int row = 1; row <= 100; ++row)
-        sheet.StrSortGrid1.setCell(TableCol::Affiliation, row, "T" + QByteArray::number(row));
+        sheet.scoreTable.setCell(TableCol::Affiliation, row, "T" + QByteArray::number(row));
     dialogs.answer(DialogButton::Ok);
-    SpeedButton65Click(sheet, dialogs);
+    teamTotals(sheet, dialogs);
     ASSERT_EQ(dialogs.asked().size(), 1);
     EXPECT_EQ(dialogs.asked()[0].kind, DialogRequest::Kind::Message);
     EXPECT_EQ(dialogs.asked()[0].caption, QString());
     EXPECT_EQ(dialogs.asked()[0].text, QStringLiteral("チームが多すぎます"));
     EXPECT_EQ(dialogs.asked()[0].buttons, QStringList{QStringLiteral("OK")});
-    EXPECT_EQ(sheet.SortGrid4.rowTexts(1), (QList<QByteArray>{"A", "300", "600", "200"}));
+    EXPECT_EQ(sheet.teamSummary.rowTexts(1), (QList<QByteArray>{"A", "300", "600", "200"}));
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "tform1.h"
+#include "mainwindow.h"
 
 #include "../core/scripteddialogs.h"
 
 #include "platform/locations.h"
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "settings/startupsettings.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
@@ -27,7 +27,7 @@ struct Started
     QTemporaryDir home;
     QString folder;
     std::unique_ptr<Sheet> sheet;
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<MainWindow> form;
 
     explicit Started(const QByteArray &settingsLines,
                      const QList<std::pair<QString, QByteArray>> &sheets = {})
@@ -51,10 +51,10 @@ struct Started
             ini.write("[SETTEI0]\r\n" + settingsLines);
             ini.close();
         }
-        RUdaDO settings(locations);
+        IniProfile settings(locations);
         settings.setFileName(settingsFileName(locations));
         sheet = std::make_unique<Sheet>(readStartupSettings(settings), programsDir(locations));
-        form = std::make_unique<TForm1>(*sheet, programFolder(locations));
+        form = std::make_unique<MainWindow>(*sheet, programFolder(locations));
     }
 
     template<typename T>

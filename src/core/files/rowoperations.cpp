@@ -16,7 +16,7 @@ const char16_t kTooManyArchers[] = u"これ以上選手を追加できません�
 // Archers the table shows; the count field and the table disagree at start-up.
 int shownArchers(const Sheet &sheet)
 {
-    return std::max(sheet.SpinEdit4.value(), sheet.StrSortGrid1.rowCount() - 1);
+    return std::max(sheet.archerCountField.value(), sheet.scoreTable.rowCount() - 1);
 }
 
 void refuseMoreArchers(UserDialogs &dialogs)
@@ -27,17 +27,17 @@ void refuseMoreArchers(UserDialogs &dialogs)
 // An empty row at the current row, loaded into the panel by its selection.
 void insertArcherRow(Sheet &sheet)
 {
-    sheet.StrSortGrid1.InsertRow(sheet.StrSortGrid1.row());
+    sheet.scoreTable.InsertRow(sheet.scoreTable.row());
 }
 
 void raiseArcherCount(Sheet &sheet, int by)
 {
-    sheet.SpinEdit4.setValue(sheet.SpinEdit4.value() + by);
+    sheet.archerCountField.setValue(sheet.archerCountField.value() + by);
 }
 
 } // namespace
 
-void N13Click(Sheet &sheet, UserDialogs &dialogs)
+void insertArcher(Sheet &sheet, UserDialogs &dialogs)
 {
     if (shownArchers(sheet) >= MaxArchers) {
         refuseMoreArchers(dialogs);
@@ -47,18 +47,18 @@ void N13Click(Sheet &sheet, UserDialogs &dialogs)
     raiseArcherCount(sheet, 1);
 }
 
-void N14Click(Sheet &sheet)
+void deleteArcher(Sheet &sheet)
 {
-    if (sheet.SpinEdit4.value() < 2)
+    if (sheet.archerCountField.value() < 2)
         return;
-    TSortGrid &table = sheet.StrSortGrid1;
+    SortGrid &table = sheet.scoreTable;
     const int row = table.row();
     table.DeleteRow(row);
     raiseArcherCount(sheet, -1);
     table.setRow(std::min(row, table.rowCount() - 1));
 }
 
-void N24Click(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog)
+void insertTeam(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog)
 {
     dialog.clear();
     const std::optional<TeamEntries> entries = dialog.runModal();
@@ -76,9 +76,9 @@ void N24Click(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog)
     for (int i = fit - 1; i >= 0; --i) {
         const int k = filled[i];
         insertArcherRow(sheet);
-        sheet.Edit2.setText(entries->bibs[k]);
-        sheet.Edit1.setText(entries->names[k]);
-        sheet.Edit3.setText(entries->teamName);
+        sheet.bibField.setText(entries->bibs[k]);
+        sheet.nameField.setText(entries->names[k]);
+        sheet.affiliationField.setText(entries->teamName);
         raiseArcherCount(sheet, 1);
     }
     if (fit < filled.size())

@@ -23,7 +23,7 @@ struct TeamEntries
     std::array<QByteArray, PairCount> names;
 };
 
-// The team dialog TForm4, as the command sees it; the window implements it with the Qt
+// The team dialog TeamInsertDialog, as the command sees it; the window implements it with the Qt
 // dialog, tests with a script.
 class TeamDialog
 {
@@ -35,18 +35,18 @@ public:
     virtual std::optional<TeamEntries> runModal() = 0;
 };
 
-// "列挿入" (N13): an empty archer row at the current row, which becomes current; the
+// "列挿入": an empty archer row at the current row, which becomes current; the
 // archer there and all below move down. Refused with a message when MaxArchers are shown.
-void N13Click(Sheet &sheet, UserDialogs &dialogs);
+void insertArcher(Sheet &sheet, UserDialogs &dialogs);
 
-// "列削除" (N14): deletes the current archer row without asking; the next archer becomes
+// "列削除": deletes the current archer row without asking; the next archer becomes
 // current. Nothing happens when it is the only archer row.
-void N14Click(Sheet &sheet);
+void deleteArcher(Sheet &sheet);
 
-// "列挿入（団体）" (N24): inserts the filled pairs of the team dialog at the current row,
+// "列挿入（団体）": inserts the filled pairs of the team dialog at the current row,
 // pair 1 on top and current, each with the team name as affiliation. A text with a comma
 // is refused by the panel field (its cell stays empty; the row is still inserted). Pairs
 // beyond MaxArchers are refused with a message: the first pairs that fit are inserted.
-void N24Click(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog);
+void insertTeam(Sheet &sheet, UserDialogs &dialogs, TeamDialog &dialog);
 
 } // namespace velquon

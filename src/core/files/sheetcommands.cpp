@@ -43,8 +43,8 @@ QString extension(const QString &path)
 // the load reset. A Hits/10s/Xs cell that is not a number ends the command here.
 void showLoadedSheet(Sheet &sheet)
 {
-    TSortGrid &table = sheet.StrSortGrid1;
-    sheet.SpinEdit4.setValue(table.rowCount() - 1);
+    SortGrid &table = sheet.scoreTable;
+    sheet.archerCountField.setValue(table.rowCount() - 1);
     sheet.refreshPanel(table.row());
     for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
         table.setColWidth(col, kNameColumnWidth);
@@ -54,7 +54,7 @@ enum class LoadResult { Loaded, Retry, Cancel };
 
 // Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
 // table keeps what it had. A sheet too long for the table ends the command.
-LoadResult loadWithRetry(TSortGrid &table, UserDialogs &dialogs, const QString &path)
+LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &path)
 {
     try {
         loadSheetTable(table, path);
@@ -68,61 +68,61 @@ LoadResult loadWithRetry(TSortGrid &table, UserDialogs &dialogs, const QString &
 
 } // namespace
 
-bool SaveSheetWithDialog(Sheet &sheet, UserDialogs &dialogs)
+bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
 {
     const std::optional<QString> chosen = chooseSheetToSave(dialogs);
     if (!chosen)
         return false;
-    sheet.SheetFileName = *chosen;
+    sheet.sheetFileName = *chosen;
     // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
     const QString target = extension(*chosen) == QLatin1String(".csv")
                                    ? *chosen
                                    : *chosen + QLatin1String(".csv");
-    sheet.StrSortGrid1.SaveToFile(target, kSeparator);
+    sheet.scoreTable.SaveToFile(target, kSeparator);
     return true;
 }
 
-void Button1Click(Sheet &sheet, UserDialogs &dialogs)
+void saveSheet(Sheet &sheet, UserDialogs &dialogs)
 {
-    SaveSheetWithDialog(sheet, dialogs);
+    saveSheetAs(sheet, dialogs);
 }
 
-void Button2Click(Sheet &sheet, UserDialogs &dialogs)
+void openSheet(Sheet &sheet, UserDialogs &dialogs)
 {
     if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
-        SaveSheetWithDialog(sheet, dialogs);
+        saveSheetAs(sheet, dialogs);
 
     while (const std::optional<QString> path = chooseSheetToOpen(dialogs)) {
-        const LoadResult result = loadWithRetry(sheet.StrSortGrid1, dialogs, *path);
+        const LoadResult result = loadWithRetry(sheet.scoreTable, dialogs, *path);
         if (result == LoadResult::Retry)
             continue;
         if (result == LoadResult::Loaded) {
-            sheet.SheetFileName = *path;
-            sheet.ListSavePath = *path;
+            sheet.sheetFileName = *path;
+            sheet.listSavePath = *path;
             showLoadedSheet(sheet);
         }
         break;
     }
 
-    sheet.ListSavePath = sheet.SheetFileName;
-    sheet.Caption = QString::fromUtf16(kCaptionPrefix) + fileNamePart(sheet.SheetFileName);
+    sheet.listSavePath = sheet.sheetFileName;
+    sheet.caption = QString::fromUtf16(kCaptionPrefix) + fileNamePart(sheet.sheetFileName);
 }
 
-void fileListBox1Click(Sheet &sheet, UserDialogs &dialogs, const QString &path)
+void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path)
 {
-    TSortGrid &table = sheet.StrSortGrid1;
-    if (!sheet.ListSavePath.isEmpty()) {
-        table.SaveToFile(sheet.ListSavePath, kSeparator);
+    SortGrid &table = sheet.scoreTable;
+    if (!sheet.listSavePath.isEmpty()) {
+        table.SaveToFile(sheet.listSavePath, kSeparator);
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
         if (answer == DialogButton::Cancel)
             return;
-        if (answer == DialogButton::Yes && !SaveSheetWithDialog(sheet, dialogs))
+        if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
             return;
     }
 
-    const QString savedTo = sheet.ListSavePath;
-    sheet.ListSavePath = path;
+    const QString savedTo = sheet.listSavePath;
+    sheet.listSavePath = path;
     LoadResult result = LoadResult::Retry;
     try {
         while (result == LoadResult::Retry) {
@@ -132,34 +132,34 @@ void fileListBox1Click(Sheet &sheet, UserDialogs &dialogs, const QString &path)
     } catch (const Failure &) {
         // The table still holds the earlier sheet: the next click must not save it
         // silently over the entry that was not loaded.
-        sheet.ListSavePath = savedTo;
+        sheet.listSavePath = savedTo;
         throw;
     }
     if (result == LoadResult::Loaded) {
-        sheet.SheetFileName = sheet.ListSavePath;
+        sheet.sheetFileName = sheet.listSavePath;
         showLoadedSheet(sheet);
     } else {
-        sheet.ListSavePath = sheet.SheetFileName;
+        sheet.listSavePath = sheet.sheetFileName;
     }
-    sheet.Caption = QString::fromUtf16(kCaptionPrefix) + sheet.SheetFileName;
+    sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
 }
 
-void New1Click(Sheet &sheet)
+void newSheet(Sheet &sheet)
 {
-    ProgramSettings &settings = sheet.Settings;
+    ProgramSettings &settings = sheet.settings;
     const ProgramSettings defaults;
     settings.TeamTopCount = defaults.TeamTopCount;
     settings.DefaultHits = defaults.DefaultHits;
     settings.RedThreshold = defaults.RedThreshold;
 
-    TSortGrid &table = sheet.StrSortGrid1;
+    SortGrid &table = sheet.scoreTable;
     // Every archer row, also where the table and the count field disagree (at start-up).
-    const int archers = std::max(sheet.SpinEdit4.value(), table.rowCount() - 1);
+    const int archers = std::max(sheet.archerCountField.value(), table.rowCount() - 1);
     for (int row = 1; row <= archers; ++row)
         table.clearRowTexts(row);
-    sheet.BuildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
-    sheet.SheetFileName.clear();
-    sheet.ListSavePath.clear();
+    sheet.buildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
+    sheet.sheetFileName.clear();
+    sheet.listSavePath.clear();
 
     if (table.rowCount() > 2) {
         table.DeleteRow(1);
@@ -173,12 +173,12 @@ void New1Click(Sheet &sheet)
         table.setFixedRows(1);
 }
 
-bool FormClose(Sheet &sheet, UserDialogs &dialogs)
+bool confirmClose(Sheet &sheet, UserDialogs &dialogs)
 {
     if (confirm(dialogs, saveQuestion()) != DialogButton::Yes)
         return true;
     try {
-        return SaveSheetWithDialog(sheet, dialogs);
+        return saveSheetAs(sheet, dialogs);
     } catch (const Failure &error) {
         showError(dialogs, error.message());
         return false;

@@ -14,30 +14,30 @@ class UserDialogs;
 // command and propagates as Failure for the window's error box.
 
 // The save step every command shares: the save dialog, then the table written to the
-// chosen path, with ".csv" appended unless the name ends in exactly ".csv". SheetFileName
+// chosen path, with ".csv" appended unless the name ends in exactly ".csv". sheetFileName
 // becomes the chosen path (without an appended ".csv"); false when the dialog is cancelled.
-bool SaveSheetWithDialog(Sheet &sheet, UserDialogs &dialogs);
+bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs);
 
-// "点数シートの保存" (N1).
-void Button1Click(Sheet &sheet, UserDialogs &dialogs);
+// "点数シートの保存".
+void saveSheet(Sheet &sheet, UserDialogs &dialogs);
 
-// "点数シートを開く" (N2): asks to save, then loads the chosen sheet (Retry/Cancel when it
-// cannot be read); the caption becomes "Velquon - " + the file name of SheetFileName.
-void Button2Click(Sheet &sheet, UserDialogs &dialogs);
+// "点数シートを開く": asks to save, then loads the chosen sheet (Retry/Cancel when it
+// cannot be read); the caption becomes "Velquon - " + the file name of sheetFileName.
+void openSheet(Sheet &sheet, UserDialogs &dialogs);
 
 // A click on an entry of the file list (path: the entry's full path): saves the sheet to
-// ListSavePath without asking, or asks first when that is empty, then loads the entry;
+// listSavePath without asking, or asks first when that is empty, then loads the entry;
 // the caption becomes "Velquon - " + the full path.
-void fileListBox1Click(Sheet &sheet, UserDialogs &dialogs, const QString &path);
+void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path);
 
 // "新規作成": an empty sheet with the same number of archers, letter headers and the
 // default thresholds, Hits and team size; no file name.
-void New1Click(Sheet &sheet);
+void newSheet(Sheet &sheet);
 
 // The exit prompt, when the main window is about to close: true when it may close. After
 // "はい" the window stays open when the save dialog is cancelled or the sheet cannot be
 // written (the error box is shown here), so the sheet the user wants kept is never lost.
-bool FormClose(Sheet &sheet, UserDialogs &dialogs);
+bool confirmClose(Sheet &sheet, UserDialogs &dialogs);
 
 // The file list's entries: full paths of the files (not folders) named *.csv, in any case,
 // in the folder, alphabetical ignoring case. Built once at start-up.

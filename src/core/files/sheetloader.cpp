@@ -9,7 +9,7 @@ SheetTooLong::SheetTooLong()
     : Failure(QStringLiteral("シートの行数が多すぎます（最大1000行）"))
 {}
 
-void loadSheetTable(TSortGrid &table, const QString &fileName)
+void loadSheetTable(SortGrid &table, const QString &fileName)
 {
     // Counted before the grid reads the file, so a refused file changes nothing.
     if (SplitLines(ReadSheetFile(fileName)).size() > MaxSheetLines)

@@ -6,7 +6,7 @@
 
 namespace velquon {
 
-class TSortGrid;
+class SortGrid;
 
 // The most lines a sheet file may have: the header row and 999 archers.
 inline constexpr int MaxSheetLines = 1000;
@@ -26,6 +26,6 @@ public:
 // saved; row 0 is the fixed header row, with at least one (empty) archer row below it.
 // The current cell keeps its place as far as the new counts allow; a move raises the
 // grid's selection check as usual.
-void loadSheetTable(TSortGrid &table, const QString &fileName);
+void loadSheetTable(SortGrid &table, const QString &fileName);
 
 } // namespace velquon

@@ -101,7 +101,7 @@ QByteArray ReadSheetFile(const QString &fileName)
     return content;
 }
 
-void TSortGrid::LoadFromFile(const QString &fileName, char separator)
+void SortGrid::LoadFromFile(const QString &fileName, char separator)
 {
     const QByteArray content = ReadSheetFile(fileName);
 
@@ -134,7 +134,7 @@ void TSortGrid::LoadFromFile(const QString &fileName, char separator)
     notifyLayout();
 }
 
-void TSortGrid::SaveToFile(const QString &fileName, char separator)
+void SortGrid::SaveToFile(const QString &fileName, char separator)
 {
     const int cols = colCount();
     const std::string empty;

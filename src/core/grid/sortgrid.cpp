@@ -80,7 +80,7 @@ bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
 // the order of the values, and a text converts the same way every time.
 struct SortItem
 {
-    const TSortedListEntry *entry;
+    const SortedListEntry *entry;
     int source;
     int rank;
 };
@@ -154,15 +154,15 @@ void assignRanks(std::vector<SortItem> &items,
     }
 }
 
-void rankKeys(std::vector<SortItem> &items, TSortStyle style)
+void rankKeys(std::vector<SortItem> &items, SortStyle style)
 {
     std::vector<long double> values(items.size());
     std::vector<char> converts(items.size());
     bool fitDouble = true;
     for (size_t i = 0; i < items.size(); ++i) {
         const QByteArray &text = items[i].entry->Text;
-        converts[i] = style == TSortStyle::Numeric ? toExtended(text, &values[i])
-                                                   : toDateTimeValue(text, &values[i]);
+        converts[i] = style == SortStyle::Numeric ? toExtended(text, &values[i])
+                                                  : toDateTimeValue(text, &values[i]);
         fitDouble = fitDouble
                     && static_cast<long double>(static_cast<double>(values[i])) == values[i];
     }
@@ -176,15 +176,15 @@ void rankKeys(std::vector<SortItem> &items, TSortStyle style)
 
 } // namespace
 
-TSortGrid::TSortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
-    : TStringGrid(colCount, rowCount, fixedCols, fixedRows)
+SortGrid::SortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+    : StringGrid(colCount, rowCount, fixedCols, fixedRows)
 {
     RememberCell();
 }
 
-TSortGrid::~TSortGrid() = default;
+SortGrid::~SortGrid() = default;
 
-void TSortGrid::SortRows(int col, const TSortOptions &options)
+void SortGrid::SortRows(int col, const SortOptions &options)
 {
     m_sortedList.clear();
     const int first = fixedRows();
@@ -197,12 +197,12 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
 
     std::vector<SortItem> items;
     items.reserve(m_sortedList.size());
-    for (const TSortedListEntry &entry : m_sortedList)
+    for (const SortedListEntry &entry : m_sortedList)
         items.push_back({&entry, entry.SourceRow, -1});
-    const bool descending = options.Direction == TSortDirection::Descending;
+    const bool descending = options.Direction == SortDirection::Descending;
     switch (options.Style) {
-    case TSortStyle::Numeric:
-    case TSortStyle::DateTime: {
+    case SortStyle::Numeric:
+    case SortStyle::DateTime: {
         rankKeys(items, options.Style);
         const auto byRank = [](const SortItem &a, const SortItem &b) {
             if (a.rank < 0 || b.rank < 0)
@@ -212,7 +212,7 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
         orderItems(items, withTieBreak(byRank, descending));
         break;
     }
-    case TSortStyle::Custom: {
+    case SortStyle::Custom: {
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
             if (!options.Compare)
                 return 0;
@@ -231,7 +231,7 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
     }
     }
 
-    TSortedList ordered;
+    SortedList ordered;
     ordered.reserve(items.size());
     for (const SortItem &item : items)
         ordered.push_back(std::move(m_sortedList[item.entry - m_sortedList.data()]));
@@ -239,7 +239,7 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
 
     std::vector<int> sources;
     sources.reserve(m_sortedList.size());
-    for (const TSortedListEntry &entry : m_sortedList)
+    for (const SortedListEntry &entry : m_sortedList)
         sources.push_back(entry.SourceRow);
     permuteRows(sources);
 
@@ -250,7 +250,7 @@ void TSortGrid::SortRows(int col, const TSortOptions &options)
     }
 }
 
-void TSortGrid::permuteRows(const std::vector<int> &sources)
+void SortGrid::permuteRows(const std::vector<int> &sources)
 {
     // Row first + i receives columns 0 .. colCount-1 of row sources[i]; cells beyond the
     // column count stay in their own row.
@@ -281,7 +281,7 @@ void TSortGrid::permuteRows(const std::vector<int> &sources)
     notifyLayout();
 }
 
-TSortStyle TSortGrid::DetectSortStyle(int col)
+SortStyle SortGrid::DetectSortStyle(int col)
 {
     bool numeric = true;
     bool date = true;
@@ -293,34 +293,34 @@ TSortStyle TSortGrid::DetectSortStyle(int col)
             date = false;
     }
     if (numeric)
-        return TSortStyle::Numeric;
-    return date ? TSortStyle::DateTime : TSortStyle::Alphabetic;
+        return SortStyle::Numeric;
+    return date ? SortStyle::DateTime : SortStyle::Alphabetic;
 }
 
-void TSortGrid::UpdateScrollBars()
+void SortGrid::UpdateScrollBars()
 {
     // The core has no scroll bars: the view sizes them when the layout changes.
     notifyLayout();
 }
 
-void TSortGrid::RememberCell()
+void SortGrid::RememberCell()
 {
     m_rememberedCol = col();
     m_rememberedRow = row();
     m_rememberedText = cell(col(), row());
 }
 
-void TSortGrid::MoveToCell(int col, int row)
+void SortGrid::MoveToCell(int col, int row)
 {
     trySelect(std::max(col, fixedCols()), std::max(row, fixedRows()));
 }
 
-void TSortGrid::Clear()
+void SortGrid::Clear()
 {
     clearRows(0);
 }
 
-void TSortGrid::clearRows(int fromRow)
+void SortGrid::clearRows(int fromRow)
 {
     for (int r = fromRow; r < rowCount(); ++r) {
         std::vector<std::string> &cells = rowStorage(r);
@@ -332,7 +332,7 @@ void TSortGrid::clearRows(int fromRow)
     notifyLayout();
 }
 
-void TSortGrid::InsertRow(int index)
+void SortGrid::InsertRow(int index)
 {
     setRowCount(rowCount() + 1);
     MoveRow(rowCount() - 1, index);
@@ -342,7 +342,7 @@ void TSortGrid::InsertRow(int index)
         OnRowInsert(*this, index);
 }
 
-void TSortGrid::InsertColumn(int index)
+void SortGrid::InsertColumn(int index)
 {
     setColCount(colCount() + 1);
     MoveColumn(colCount() - 1, index);
@@ -352,7 +352,7 @@ void TSortGrid::InsertColumn(int index)
         OnColumnInsert(*this, index);
 }
 
-void TSortGrid::DeleteRow(int index)
+void SortGrid::DeleteRow(int index)
 {
     clearRowTexts(index);
     deleteGridRow(index);
@@ -360,7 +360,7 @@ void TSortGrid::DeleteRow(int index)
         OnRowDelete(*this, index);
 }
 
-void TSortGrid::DeleteColumn(int index)
+void SortGrid::DeleteColumn(int index)
 {
     clearColTexts(index);
     deleteGridColumn(index);
@@ -368,17 +368,17 @@ void TSortGrid::DeleteColumn(int index)
         OnColumnDelete(*this, index);
 }
 
-void TSortGrid::MoveRow(int from, int to)
+void SortGrid::MoveRow(int from, int to)
 {
     moveRow(from, to);
 }
 
-void TSortGrid::MoveColumn(int from, int to)
+void SortGrid::MoveColumn(int from, int to)
 {
     moveColumn(from, to);
 }
 
-void TSortGrid::SwapRows(int a, int b)
+void SortGrid::SwapRows(int a, int b)
 {
     if (a < b) {
         MoveRow(b, a);
@@ -389,7 +389,7 @@ void TSortGrid::SwapRows(int a, int b)
     }
 }
 
-void TSortGrid::SwapColumns(int a, int b)
+void SortGrid::SwapColumns(int a, int b)
 {
     if (a < b) {
         MoveColumn(b, a);
@@ -400,14 +400,14 @@ void TSortGrid::SwapColumns(int a, int b)
     }
 }
 
-int TSortGrid::textWidth(const QByteArray &text) const
+int SortGrid::textWidth(const QByteArray &text) const
 {
     // Without the view's font, a byte is taken as one average character.
     constexpr int averageCharWidth = 7;
     return TextWidth ? TextWidth(text) : int(text.size()) * averageCharWidth;
 }
 
-void TSortGrid::AutoSizeColumn(int col)
+void SortGrid::AutoSizeColumn(int col)
 {
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
@@ -415,7 +415,7 @@ void TSortGrid::AutoSizeColumn(int col)
     setColWidth(col, widest + textWidth("x"));
 }
 
-void TSortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
+void SortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
 {
     for (int c = includeFixed ? 0 : fixedCols(); c < colCount(); ++c) {
         AutoSizeColumn(c);
@@ -423,20 +423,20 @@ void TSortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
     }
 }
 
-void TSortGrid::SortByColumn(int col, TSortOptions options)
+void SortGrid::SortByColumn(int col, SortOptions options)
 {
     if (rowCount() <= fixedRows() + 1)
         return;
     if (OnBeginSort)
         OnBeginSort(*this, col, options);
-    if (options.Style == TSortStyle::Automatic)
+    if (options.Style == SortStyle::Automatic)
         options.Style = DetectSortStyle(col);
     SortRows(col, options);
     if (OnEndSort)
         OnEndSort(*this, col);
 }
 
-bool TSortGrid::FindText(const QByteArray &text, int *col, int *row)
+bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
 {
     for (int c = 0; c < colCount(); ++c) {
         for (int r = 0; r < rowCount(); ++r) {
@@ -450,7 +450,7 @@ bool TSortGrid::FindText(const QByteArray &text, int *col, int *row)
     return false;
 }
 
-bool TSortGrid::SortedListValid()
+bool SortGrid::SortedListValid()
 {
     if (int(m_sortedList.size()) == rowCount() - fixedRows())
         return true;
@@ -458,7 +458,7 @@ bool TSortGrid::SortedListValid()
     return false;
 }
 
-void TSortGrid::UndoSort()
+void SortGrid::UndoSort()
 {
     if (!SortedListValid())
         return;
@@ -482,7 +482,7 @@ void TSortGrid::UndoSort()
         MoveToCell(col(), target);
 }
 
-void TSortGrid::ValidateCell()
+void SortGrid::ValidateCell()
 {
     const QByteArray now = cell(m_rememberedCol, m_rememberedRow);
     if (now != m_rememberedText) {
@@ -496,16 +496,16 @@ void TSortGrid::ValidateCell()
     RememberCell();
 }
 
-void TSortGrid::headerMouseUp(
-        int col, int row, TMouseButton button, bool modifiersHeld, bool hasFocus)
+void SortGrid::headerMouseUp(
+        int col, int row, MouseButton button, bool modifiersHeld, bool hasFocus)
 {
     if (!ClickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
         || row >= fixedRows())
         return;
-    TSortOptions options;
-    options.Style = TSortStyle::Automatic;
-    options.Direction = button == TMouseButton::Right ? TSortDirection::Descending
-                                                      : TSortDirection::Ascending;
+    SortOptions options;
+    options.Style = SortStyle::Automatic;
+    options.Direction
+            = button == MouseButton::Right ? SortDirection::Descending : SortDirection::Ascending;
     options.CaseSensitive = true;
     if (OnClickSort)
         OnClickSort(*this, col, row, options);

@@ -11,38 +11,38 @@
 
 namespace velquon {
 
-enum class TSortStyle : std::uint8_t { Automatic, Alphabetic, Numeric, DateTime, Custom };
-enum class TSortDirection : std::uint8_t { Ascending, Descending };
+enum class SortStyle : std::uint8_t { Automatic, Alphabetic, Numeric, DateTime, Custom };
+enum class SortDirection : std::uint8_t { Ascending, Descending };
 
-struct TSortOptions
+struct SortOptions
 {
-    TSortStyle Style = TSortStyle::Alphabetic;
-    TSortDirection Direction = TSortDirection::Ascending;
+    SortStyle Style = SortStyle::Alphabetic;
+    SortDirection Direction = SortDirection::Ascending;
     bool CaseSensitive = true;
     std::function<int(const QByteArray &, const QByteArray &)> Compare;
 };
 
-struct TSortedListEntry
+struct SortedListEntry
 {
     QByteArray Text;
     int SourceRow = 0;
 };
 
 // The entries of the last sort, in sorted order (for SortedListValid / UndoSort).
-using TSortedList = std::vector<TSortedListEntry>;
+using SortedList = std::vector<SortedListEntry>;
 
-enum class TMouseButton { Left, Right, Middle };
+enum class MouseButton { Left, Right, Middle };
 
 // The sortable grid of the score table, the summary grid and the work grids.
-class TSortGrid : public TStringGrid
+class SortGrid : public StringGrid
 {
 public:
-    TSortGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
-    ~TSortGrid() override;
+    SortGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
+    ~SortGrid() override;
 
     // Virtual operations, in slot order.
-    virtual void SortRows(int col, const TSortOptions &options);
-    virtual TSortStyle DetectSortStyle(int col);
+    virtual void SortRows(int col, const SortOptions &options);
+    virtual SortStyle DetectSortStyle(int col);
     virtual void UpdateScrollBars();
     virtual void RememberCell();
     virtual void MoveToCell(int col, int row);
@@ -57,7 +57,7 @@ public:
     virtual void SwapColumns(int a, int b);
     virtual void AutoSizeColumn(int col);
     virtual void AutoSizeColumns(bool includeFixed, int extraPixels);
-    virtual void SortByColumn(int col, TSortOptions options);
+    virtual void SortByColumn(int col, SortOptions options);
     virtual bool FindText(const QByteArray &text, int *col, int *row);
     // Raises Failure("ファイル %s は開けません") and leaves the grid untouched when the
     // file cannot be read.
@@ -69,20 +69,20 @@ public:
     virtual void UndoSort();
     virtual void ValidateCell();
 
-    const TSortedList &sortedList() const { return m_sortedList; }
+    const SortedList &sortedList() const { return m_sortedList; }
 
     // Header-click sorting, for the window layer: call on a mouse release over a cell.
     bool ClickSorting = true;
-    void headerMouseUp(int col, int row, TMouseButton button, bool modifiersHeld, bool hasFocus);
+    void headerMouseUp(int col, int row, MouseButton button, bool modifiersHeld, bool hasFocus);
 
-    std::function<void(TSortGrid &sender, int col, TSortOptions &options)> OnBeginSort;
-    std::function<void(TSortGrid &sender, int col)> OnEndSort;
-    std::function<void(TSortGrid &sender, int col, int row, TSortOptions &options)> OnClickSort;
-    std::function<void(TSortGrid &sender, int index)> OnRowInsert;
-    std::function<void(TSortGrid &sender, int index)> OnRowDelete;
-    std::function<void(TSortGrid &sender, int index)> OnColumnInsert;
-    std::function<void(TSortGrid &sender, int index)> OnColumnDelete;
-    std::function<void(TSortGrid &sender, int col, int row, QByteArray &text)> OnCellValidate;
+    std::function<void(SortGrid &sender, int col, SortOptions &options)> OnBeginSort;
+    std::function<void(SortGrid &sender, int col)> OnEndSort;
+    std::function<void(SortGrid &sender, int col, int row, SortOptions &options)> OnClickSort;
+    std::function<void(SortGrid &sender, int index)> OnRowInsert;
+    std::function<void(SortGrid &sender, int index)> OnRowDelete;
+    std::function<void(SortGrid &sender, int index)> OnColumnInsert;
+    std::function<void(SortGrid &sender, int index)> OnColumnDelete;
+    std::function<void(SortGrid &sender, int col, int row, QByteArray &text)> OnCellValidate;
     // Busy cursor around a header-click sort (the window sets these).
     std::function<void()> OnBusyBegin;
     std::function<void()> OnBusyEnd;
@@ -96,7 +96,7 @@ private:
     // Clear() from the given row on (cells, modified flag).
     void clearRows(int fromRow);
 
-    TSortedList m_sortedList;
+    SortedList m_sortedList;
     int m_rememberedCol = 0;
     int m_rememberedRow = 0;
     QByteArray m_rememberedText;

@@ -43,7 +43,7 @@ void moveSparse(std::vector<T> &items, int from, int to)
 
 } // namespace
 
-TStringGrid::TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
+StringGrid::StringGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
     : m_colCount(std::max(colCount, 1))
     , m_rowCount(std::max(rowCount, 1))
     , m_fixedCols(std::clamp(fixedCols, 0, m_colCount - 1))
@@ -55,15 +55,15 @@ TStringGrid::TStringGrid(int colCount, int rowCount, int fixedCols, int fixedRow
     m_rowHeights.assign(m_rowCount, m_defaultRowHeight);
 }
 
-TStringGrid::~TStringGrid() = default;
+StringGrid::~StringGrid() = default;
 
-QByteArray TStringGrid::cell(int col, int row) const
+QByteArray StringGrid::cell(int col, int row) const
 {
     const QByteArrayView text = cellView(col, row);
     return text.isEmpty() ? QByteArray() : text.toByteArray();
 }
 
-QByteArrayView TStringGrid::cellView(int col, int row) const
+QByteArrayView StringGrid::cellView(int col, int row) const
 {
     if (row < 0 || col < 0 || row >= int(m_cells.size()))
         return {};
@@ -71,7 +71,7 @@ QByteArrayView TStringGrid::cellView(int col, int row) const
     return col < int(cells.size()) ? QByteArrayView(cells[col]) : QByteArrayView();
 }
 
-void TStringGrid::setCell(int col, int row, const QByteArray &text)
+void StringGrid::setCell(int col, int row, const QByteArray &text)
 {
     if (col < 0 || row < 0)
         throw GridIndexError();
@@ -86,7 +86,7 @@ void TStringGrid::setCell(int col, int row, const QByteArray &text)
         onCellWritten(col, row);
 }
 
-void TStringGrid::setColCount(int count)
+void StringGrid::setColCount(int count)
 {
     count = std::max(count, 1);
     if (m_fixedCols >= count)
@@ -98,7 +98,7 @@ void TStringGrid::setColCount(int count)
         forceCurrent(count - 1, m_row);
 }
 
-void TStringGrid::setRowCount(int count)
+void StringGrid::setRowCount(int count)
 {
     count = std::max(count, 1);
     if (m_fixedRows >= count)
@@ -110,7 +110,7 @@ void TStringGrid::setRowCount(int count)
         forceCurrent(m_col, count - 1);
 }
 
-void TStringGrid::setFixedCols(int count)
+void StringGrid::setFixedCols(int count)
 {
     if (count < 0 || count >= m_colCount)
         throw GridIndexError();
@@ -120,7 +120,7 @@ void TStringGrid::setFixedCols(int count)
         forceCurrent(count, m_row);
 }
 
-void TStringGrid::setFixedRows(int count)
+void StringGrid::setFixedRows(int count)
 {
     if (count < 0 || count >= m_rowCount)
         throw GridIndexError();
@@ -130,29 +130,29 @@ void TStringGrid::setFixedRows(int count)
         forceCurrent(m_col, count);
 }
 
-void TStringGrid::setCol(int col)
+void StringGrid::setCol(int col)
 {
     trySelect(col, m_row);
 }
 
-void TStringGrid::setRow(int row)
+void StringGrid::setRow(int row)
 {
     trySelect(m_col, row);
 }
 
-void TStringGrid::setCurrentCell(int col, int row)
+void StringGrid::setCurrentCell(int col, int row)
 {
     trySelect(col, row);
 }
 
-void TStringGrid::setRowSelect(bool on)
+void StringGrid::setRowSelect(bool on)
 {
     m_rowSelect = on;
     if (on && m_col != m_fixedCols)
         forceCurrent(m_fixedCols, m_row);
 }
 
-QList<QByteArray> TStringGrid::rowTexts(int row) const
+QList<QByteArray> StringGrid::rowTexts(int row) const
 {
     QList<QByteArray> texts;
     texts.reserve(m_colCount);
@@ -161,7 +161,7 @@ QList<QByteArray> TStringGrid::rowTexts(int row) const
     return texts;
 }
 
-QList<QByteArray> TStringGrid::colTexts(int col) const
+QList<QByteArray> StringGrid::colTexts(int col) const
 {
     QList<QByteArray> texts;
     texts.reserve(m_rowCount);
@@ -170,33 +170,33 @@ QList<QByteArray> TStringGrid::colTexts(int col) const
     return texts;
 }
 
-void TStringGrid::setRowTexts(int row, const QList<QByteArray> &texts)
+void StringGrid::setRowTexts(int row, const QList<QByteArray> &texts)
 {
     const int n = std::min(int(texts.size()), m_colCount);
     for (int c = 0; c < n; ++c)
         setCell(c, row, texts.at(c));
 }
 
-void TStringGrid::setColTexts(int col, const QList<QByteArray> &texts)
+void StringGrid::setColTexts(int col, const QList<QByteArray> &texts)
 {
     const int n = std::min(int(texts.size()), m_rowCount);
     for (int r = 0; r < n; ++r)
         setCell(col, r, texts.at(r));
 }
 
-void TStringGrid::clearRowTexts(int row)
+void StringGrid::clearRowTexts(int row)
 {
     for (int c = 0; c < m_colCount; ++c)
         setCell(c, row, {});
 }
 
-void TStringGrid::clearColTexts(int col)
+void StringGrid::clearColTexts(int col)
 {
     for (int r = 0; r < m_rowCount; ++r)
         setCell(col, r, {});
 }
 
-int TStringGrid::indexInCol(int col, const QByteArray &text) const
+int StringGrid::indexInCol(int col, const QByteArray &text) const
 {
     for (int r = 0; r < m_rowCount; ++r) {
         if (cellView(col, r) == text)
@@ -205,7 +205,7 @@ int TStringGrid::indexInCol(int col, const QByteArray &text) const
     return -1;
 }
 
-void TStringGrid::moveRow(int from, int to)
+void StringGrid::moveRow(int from, int to)
 {
     if (from < 0 || to < 0 || from >= m_rowCount || to >= m_rowCount)
         throw GridIndexError();
@@ -220,7 +220,7 @@ void TStringGrid::moveRow(int from, int to)
         onCurrentChanged();
 }
 
-void TStringGrid::moveColumn(int from, int to)
+void StringGrid::moveColumn(int from, int to)
 {
     if (from < 0 || to < 0 || from >= m_colCount || to >= m_colCount)
         throw GridIndexError();
@@ -236,38 +236,38 @@ void TStringGrid::moveColumn(int from, int to)
         onCurrentChanged();
 }
 
-void TStringGrid::deleteGridRow(int row)
+void StringGrid::deleteGridRow(int row)
 {
     moveRow(row, m_rowCount - 1);
     setRowCount(m_rowCount - 1);
 }
 
-void TStringGrid::deleteGridColumn(int col)
+void StringGrid::deleteGridColumn(int col)
 {
     moveColumn(col, m_colCount - 1);
     setColCount(m_colCount - 1);
 }
 
-void TStringGrid::setDefaultColWidth(int width)
+void StringGrid::setDefaultColWidth(int width)
 {
     m_defaultColWidth = width;
     m_colWidths.assign(m_colCount, width);
     notifyLayout();
 }
 
-void TStringGrid::setDefaultRowHeight(int height)
+void StringGrid::setDefaultRowHeight(int height)
 {
     m_defaultRowHeight = height;
     m_rowHeights.assign(m_rowCount, height);
     notifyLayout();
 }
 
-int TStringGrid::colWidth(int col) const
+int StringGrid::colWidth(int col) const
 {
     return col >= 0 && col < m_colCount ? m_colWidths[col] : m_defaultColWidth;
 }
 
-void TStringGrid::setColWidth(int col, int width)
+void StringGrid::setColWidth(int col, int width)
 {
     if (col < 0 || col >= m_colCount)
         throw GridIndexError();
@@ -275,12 +275,12 @@ void TStringGrid::setColWidth(int col, int width)
     notifyLayout();
 }
 
-int TStringGrid::rowHeight(int row) const
+int StringGrid::rowHeight(int row) const
 {
     return row >= 0 && row < m_rowCount ? m_rowHeights[row] : m_defaultRowHeight;
 }
 
-void TStringGrid::setRowHeight(int row, int height)
+void StringGrid::setRowHeight(int row, int height)
 {
     if (row < 0 || row >= m_rowCount)
         throw GridIndexError();
@@ -288,7 +288,7 @@ void TStringGrid::setRowHeight(int row, int height)
     notifyLayout();
 }
 
-bool TStringGrid::trySelect(int col, int row)
+bool StringGrid::trySelect(int col, int row)
 {
     if (m_rowSelect)
         col = m_fixedCols;
@@ -304,7 +304,7 @@ bool TStringGrid::trySelect(int col, int row)
     return true;
 }
 
-void TStringGrid::forceCurrent(int col, int row)
+void StringGrid::forceCurrent(int col, int row)
 {
     if (col == m_col && row == m_row)
         return;
@@ -316,24 +316,24 @@ void TStringGrid::forceCurrent(int col, int row)
         onCurrentChanged();
 }
 
-void TStringGrid::checkIndex(int col, int row) const
+void StringGrid::checkIndex(int col, int row) const
 {
     if (col < 0 || row < 0 || col >= m_colCount || row >= m_rowCount)
         throw GridIndexError();
 }
 
-void TStringGrid::notifyLayout()
+void StringGrid::notifyLayout()
 {
     if (onLayoutChanged)
         onLayoutChanged();
 }
 
-const std::vector<std::string> *TStringGrid::storedRow(int row) const
+const std::vector<std::string> *StringGrid::storedRow(int row) const
 {
     return row >= 0 && row < int(m_cells.size()) ? &m_cells[row] : nullptr;
 }
 
-std::vector<std::string> &TStringGrid::rowStorage(int row)
+std::vector<std::string> &StringGrid::rowStorage(int row)
 {
     if (row >= int(m_cells.size()))
         m_cells.resize(row + 1);

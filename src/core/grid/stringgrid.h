@@ -13,11 +13,11 @@ namespace velquon {
 // The string grid the sheet keeps its data in. Cells are code page 932 bytes stored
 // sparsely: any non-negative cell can be written and read back, also beyond the counts,
 // and cells outlive count changes. No editing in place.
-class TStringGrid
+class StringGrid
 {
 public:
-    TStringGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
-    virtual ~TStringGrid();
+    StringGrid(int colCount = 5, int rowCount = 5, int fixedCols = 1, int fixedRows = 1);
+    virtual ~StringGrid();
 
     QByteArray cell(int col, int row) const;
     // The same text without a copy; valid until the grid changes.

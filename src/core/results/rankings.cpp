@@ -13,16 +13,16 @@ namespace {
 // The ranking keys of the score order, least significant first: the last sort decides most.
 constexpr int kScoreKeys[] = {TableCol::Xs, TableCol::Tens, TableCol::Hits, TableCol::Total};
 
-void sortBy(TSortGrid &table, int col, TSortStyle style, TSortDirection direction)
+void sortBy(SortGrid &table, int col, SortStyle style, SortDirection direction)
 {
-    TSortOptions options;
+    SortOptions options;
     options.Style = style;
     options.Direction = direction;
     table.SortByColumn(col, options);
 }
 
 // An empty score cell of an archer row becomes "0", so that it sorts as a number.
-void fillEmptyWithZero(TSortGrid &table, int archers, std::initializer_list<int> cols)
+void fillEmptyWithZero(SortGrid &table, int archers, std::initializer_list<int> cols)
 {
     for (int row = 1; row <= archers; ++row) {
         for (int col : cols) {
@@ -32,15 +32,15 @@ void fillEmptyWithZero(TSortGrid &table, int archers, std::initializer_list<int>
     }
 }
 
-void scoreOrder(TSortGrid &table, int archers)
+void scoreOrder(SortGrid &table, int archers)
 {
     fillEmptyWithZero(
             table, archers, {TableCol::Total, TableCol::Xs, TableCol::Tens, TableCol::Hits});
     for (int col : kScoreKeys)
-        sortBy(table, col, TSortStyle::Numeric, TSortDirection::Descending);
+        sortBy(table, col, SortStyle::Numeric, SortDirection::Descending);
 }
 
-bool isBlankRow(const TSortGrid &table, int row)
+bool isBlankRow(const SortGrid &table, int row)
 {
     const QByteArray total = table.cell(TableCol::Total, row);
     return table.cell(TableCol::Bib, row).isEmpty() && table.cell(TableCol::Name, row).isEmpty()
@@ -49,7 +49,7 @@ bool isBlankRow(const TSortGrid &table, int row)
 
 // Selects the row even when it already is the current one, so the selection check (the
 // sheet's panel load) runs for it in any case.
-void selectRowAnew(TSortGrid &table, int row)
+void selectRowAnew(SortGrid &table, int row)
 {
     if (table.row() != row)
         table.setRow(row);
@@ -59,7 +59,7 @@ void selectRowAnew(TSortGrid &table, int row)
 
 // Rank r into remark 1 of row r; an archer tied in all four score keys with the one above
 // shares that archer's rank: 1, 2, 2, 4.
-void writeRanks(TSortGrid &table)
+void writeRanks(SortGrid &table)
 {
     const int last = table.rowCount() - 1;
     for (int row = 1; row <= last; ++row)
@@ -81,14 +81,14 @@ public:
     {}
 
     int archerCount() const override { return sheetArcherCount(m_sheet); }
-    void setArcherCount(int archers) override { m_sheet.SpinEdit4.setValue(archers); }
+    void setArcherCount(int archers) override { m_sheet.archerCountField.setValue(archers); }
     void showRankFields(int row) override
     {
-        const TSortGrid &table = m_sheet.StrSortGrid1;
-        m_sheet.Edit4.setText(table.cell(TableCol::Total, row));
-        m_sheet.Edit5.setText(table.cell(TableCol::Remark1, row));
-        m_sheet.Edit6.setText(table.cell(TableCol::Remark2, row));
-        m_sheet.Edit7.setText(table.cell(TableCol::Remark3, row));
+        const SortGrid &table = m_sheet.scoreTable;
+        m_sheet.totalField.setText(table.cell(TableCol::Total, row));
+        m_sheet.remark1Field.setText(table.cell(TableCol::Remark1, row));
+        m_sheet.remark2Field.setText(table.cell(TableCol::Remark2, row));
+        m_sheet.remark3Field.setText(table.cell(TableCol::Remark3, row));
     }
 
 private:
@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-void RemoveBlankRows(TSortGrid &table, RankingPanel *panel)
+void removeBlankRows(SortGrid &table, RankingPanel *panel)
 {
     table.setRow(1);
     if (!(table.rowCount() == 2 && isBlankRow(table, 1))) {
@@ -114,7 +114,7 @@ void RemoveBlankRows(TSortGrid &table, RankingPanel *panel)
         panel->setArcherCount(table.rowCount() - 1);
 }
 
-void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel)
+void rankTable(SortGrid &table, RankingOrder order, RankingPanel *panel)
 {
     const int archers = panel ? panel->archerCount() : table.rowCount() - 1;
     switch (order) {
@@ -124,13 +124,13 @@ void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel)
         break;
     case RankingOrder::Affiliation:
         scoreOrder(table, archers);
-        sortBy(table, TableCol::Affiliation, TSortStyle::Alphabetic, TSortDirection::Descending);
+        sortBy(table, TableCol::Affiliation, SortStyle::Alphabetic, SortDirection::Descending);
         break;
     case RankingOrder::Bib:
-        sortBy(table, TableCol::Bib, TSortStyle::Alphabetic, TSortDirection::Ascending);
+        sortBy(table, TableCol::Bib, SortStyle::Alphabetic, SortDirection::Ascending);
         break;
     case RankingOrder::Name:
-        sortBy(table, TableCol::Name, TSortStyle::Alphabetic, TSortDirection::Ascending);
+        sortBy(table, TableCol::Name, SortStyle::Alphabetic, SortDirection::Ascending);
         break;
     case RankingOrder::DistanceA:
     case RankingOrder::DistanceB:
@@ -139,11 +139,11 @@ void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel)
         const int distance = 1 + int(order) - int(RankingOrder::DistanceA);
         const int col = TableCol::subtotal(distance);
         fillEmptyWithZero(table, archers, {col});
-        sortBy(table, col, TSortStyle::Numeric, TSortDirection::Descending);
+        sortBy(table, col, SortStyle::Numeric, SortDirection::Descending);
         break;
     }
     }
-    RemoveBlankRows(table, panel);
+    removeBlankRows(table, panel);
     if (order == RankingOrder::ScoreWithRanks) {
         writeRanks(table);
         if (panel)
@@ -153,57 +153,57 @@ void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel)
 
 int sheetArcherCount(const Sheet &sheet)
 {
-    const NumberField &field = sheet.SpinEdit4;
+    const NumberField &field = sheet.archerCountField;
     return std::clamp(field.value(), field.minValue(), field.maxValue());
 }
 
 void rank(Sheet &sheet, RankingOrder order)
 {
     SheetPanel panel(sheet);
-    rankTable(sheet.StrSortGrid1, order, &panel);
+    rankTable(sheet.scoreTable, order, &panel);
 }
 
-void SpeedButton64Click(Sheet &sheet)
+void rankByScore(Sheet &sheet)
 {
     rank(sheet, RankingOrder::Score);
 }
 
-void N112Click(Sheet &sheet)
+void rankByScoreWithRanks(Sheet &sheet)
 {
     rank(sheet, RankingOrder::ScoreWithRanks);
 }
 
-void N6Click(Sheet &sheet)
+void rankByAffiliation(Sheet &sheet)
 {
     rank(sheet, RankingOrder::Affiliation);
 }
 
-void N7Click(Sheet &sheet)
+void rankByBib(Sheet &sheet)
 {
     rank(sheet, RankingOrder::Bib);
 }
 
-void N8Click(Sheet &sheet)
+void rankByName(Sheet &sheet)
 {
     rank(sheet, RankingOrder::Name);
 }
 
-void N20Click(Sheet &sheet)
+void rankByDistanceA(Sheet &sheet)
 {
     rank(sheet, RankingOrder::DistanceA);
 }
 
-void N21Click(Sheet &sheet)
+void rankByDistanceB(Sheet &sheet)
 {
     rank(sheet, RankingOrder::DistanceB);
 }
 
-void N22Click(Sheet &sheet)
+void rankByDistanceC(Sheet &sheet)
 {
     rank(sheet, RankingOrder::DistanceC);
 }
 
-void N23Click(Sheet &sheet)
+void rankByDistanceD(Sheet &sheet)
 {
     rank(sheet, RankingOrder::DistanceD);
 }

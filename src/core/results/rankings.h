@@ -3,10 +3,10 @@
 namespace velquon {
 
 class Sheet;
-class TSortGrid;
+class SortGrid;
 
 // The individual rankings of the "集計" menu, in menu order. Each reorders the score table
-// in place with the stable column sort and ends with RemoveBlankRows.
+// in place with the stable column sort and ends with removeBlankRows.
 enum class RankingOrder {
     Score,          // Total, then Hits, 10s, Xs, all highest first; empty keys become "0"
     ScoreWithRanks, // Score, then ranks 1, 2, 2, 4 ... into remark 1
@@ -26,10 +26,11 @@ class RankingPanel
 {
 public:
     virtual ~RankingPanel() = default;
-    // The archer count SpinEdit4: the archer rows are rows 1 to this count.
+    // The archer count archerCountField: the archer rows are rows 1 to this count.
     virtual int archerCount() const = 0;
     virtual void setArcherCount(int archers) = 0;
-    // Edit4 to Edit7 from the row's Total and remarks (after the rank numbers are written).
+    // totalField to remark3Field from the row's Total and remarks (after the rank numbers are
+    // written).
     virtual void showRankFields(int row) = 0;
 };
 
@@ -37,26 +38,26 @@ public:
 // table's selection check, so a sheet's panel keeps showing the archer it showed, and the
 // command ends on row 1, selected anew. Without a panel the archer rows are rows 1 to the
 // row count - 1. Keys that are not numbers stop no sort.
-void rankTable(TSortGrid &table, RankingOrder order, RankingPanel *panel);
+void rankTable(SortGrid &table, RankingOrder order, RankingPanel *panel);
 
 // Deletes every blank row (no bib, name or affiliation, Total empty or "0") but never the
 // last archer row, selects row 1 anew and sets the archer count to the rows left.
-void RemoveBlankRows(TSortGrid &table, RankingPanel *panel);
+void removeBlankRows(SortGrid &table, RankingPanel *panel);
 
-// The archer count of the sheet (SpinEdit4) as the commands read it: a count still being
+// The archer count of the sheet (archerCountField) as the commands read it: a count still being
 // typed is taken within the field's bounds, as the table's row count is.
 int sheetArcherCount(const Sheet &sheet);
 
 // The window's commands on its sheet: one call per menu item.
 void rank(Sheet &sheet, RankingOrder order);
-void SpeedButton64Click(Sheet &sheet); // N5  "個人点数順"
-void N112Click(Sheet &sheet);          // N112 "個人点数順（備考-1に順位掃き出し）"
-void N6Click(Sheet &sheet);            // "個人所属別点数順"
-void N7Click(Sheet &sheet);            // "個人ゼッケン順"
-void N8Click(Sheet &sheet);            // "個人氏名順"
-void N20Click(Sheet &sheet);           // "個人" + distance label A + "点数順"
-void N21Click(Sheet &sheet);           // ... B
-void N22Click(Sheet &sheet);           // ... C
-void N23Click(Sheet &sheet);           // ... D
+void rankByScore(Sheet &sheet);          // "個人点数順"
+void rankByScoreWithRanks(Sheet &sheet); // "個人点数順（備考-1に順位掃き出し）"
+void rankByAffiliation(Sheet &sheet);    // "個人所属別点数順"
+void rankByBib(Sheet &sheet);            // "個人ゼッケン順"
+void rankByName(Sheet &sheet);           // "個人氏名順"
+void rankByDistanceA(Sheet &sheet);      // "個人" + distance label A + "点数順"
+void rankByDistanceB(Sheet &sheet);      // ... B
+void rankByDistanceC(Sheet &sheet);      // ... C
+void rankByDistanceD(Sheet &sheet);      // ... D
 
 } // namespace velquon

@@ -37,15 +37,15 @@ QString tooManyMembers()
     return QStringLiteral("チームに人が多すぎます");
 }
 
-TSortOptions numericDescending()
+SortOptions numericDescending()
 {
-    TSortOptions options;
-    options.Style = TSortStyle::Numeric;
-    options.Direction = TSortDirection::Descending;
+    SortOptions options;
+    options.Style = SortStyle::Numeric;
+    options.Direction = SortDirection::Descending;
     return options;
 }
 
-qint64 sumOfCells(const TSortGrid &grid, int row, int firstCol, int lastCol)
+qint64 sumOfCells(const SortGrid &grid, int row, int firstCol, int lastCol)
 {
     qint64 sum = 0;
     for (int col = firstCol; col <= lastCol; ++col)
@@ -54,7 +54,7 @@ qint64 sumOfCells(const TSortGrid &grid, int row, int firstCol, int lastCol)
 }
 
 // How many of the table's rows 1 to its row count - 1 have each affiliation.
-QHash<QByteArray, int> memberCounts(const TStringGrid &table)
+QHash<QByteArray, int> memberCounts(const StringGrid &table)
 {
     QHash<QByteArray, int> counts;
     for (int row = 1; row < table.rowCount(); ++row)
@@ -64,7 +64,7 @@ QHash<QByteArray, int> memberCounts(const TStringGrid &table)
 
 // Member counts and averages of the summary rows; a row whose team has no archer row any
 // more (left from an earlier run) is cleared.
-void writeAverages(const TStringGrid &table, TSortGrid &summary)
+void writeAverages(const StringGrid &table, SortGrid &summary)
 {
     const QHash<QByteArray, int> counts = memberCounts(table);
     for (int row = 1; row < summary.rowCount(); ++row) {
@@ -81,7 +81,7 @@ void writeAverages(const TStringGrid &table, TSortGrid &summary)
 
 } // namespace
 
-void CollectTeams(TextList &teams, const TStringGrid &source)
+void collectTeams(TextList &teams, const StringGrid &source)
 {
     teams.clear();
     teams.setSorted(true);
@@ -98,12 +98,12 @@ void CollectTeams(TextList &teams, const TStringGrid &source)
     teams.setSorted(false);
 }
 
-bool placeTeamMembers(const TStringGrid &source,
+bool placeTeamMembers(const StringGrid &source,
                       int archers,
                       const TextList &teams,
                       int valueCol,
                       int places,
-                      TSortGrid &members)
+                      SortGrid &members)
 {
     // Each team's rows, top to bottom, found in one pass over the archers.
     QHash<QByteArray, int> teamIndex;
@@ -133,7 +133,7 @@ bool placeTeamMembers(const TStringGrid &source,
     return true;
 }
 
-void sortTeamMembers(TSortGrid &members, int teamCount, int lastRow, TSortGrid &sorted)
+void sortTeamMembers(SortGrid &members, int teamCount, int lastRow, SortGrid &sorted)
 {
     for (int t = 1; t <= teamCount; ++t) {
         members.SortByColumn(t, numericDescending());
@@ -143,16 +143,16 @@ void sortTeamMembers(TSortGrid &members, int teamCount, int lastRow, TSortGrid &
 }
 
 std::optional<QString>
-teamTotals(const TStringGrid &table, int archers, int topCount, const TeamGrids &grids)
+teamTotals(const StringGrid &table, int archers, int topCount, const TeamGrids &grids)
 {
-    TextList &teams = grids.ListBox1;
-    TSortGrid &members = grids.SortGrid2;
-    TSortGrid &sorted = grids.SortGrid3;
-    TSortGrid &summary = grids.SortGrid4;
+    TextList &teams = grids.teamList;
+    SortGrid &members = grids.memberTable;
+    SortGrid &sorted = grids.sortedMembers;
+    SortGrid &summary = grids.teamSummary;
     // Columns past the member places are empty and would not convert.
     topCount = std::clamp(topCount, 0, kMemberPlaces - 1);
 
-    CollectTeams(teams, table);
+    collectTeams(teams, table);
     for (int row = 1; row <= kMemberPlaces; ++row) {
         for (int col = 1; col <= kMemberPlaces; ++col)
             members.setCell(col, row, zero());
@@ -182,11 +182,12 @@ teamTotals(const TStringGrid &table, int archers, int topCount, const TeamGrids 
     return std::nullopt;
 }
 
-void SpeedButton65Click(Sheet &sheet, UserDialogs &dialogs)
+void teamTotals(Sheet &sheet, UserDialogs &dialogs)
 {
-    const TeamGrids grids{sheet.ListBox1, sheet.SortGrid2, sheet.SortGrid3, sheet.SortGrid4};
+    const TeamGrids grids{
+            sheet.teamList, sheet.memberTable, sheet.sortedMembers, sheet.teamSummary};
     const std::optional<QString> refusal = teamTotals(
-            sheet.StrSortGrid1, sheetArcherCount(sheet), sheet.Settings.TeamTopCount, grids);
+            sheet.scoreTable, sheetArcherCount(sheet), sheet.settings.TeamTopCount, grids);
     if (refusal)
         showMessage(dialogs, QString(), *refusal);
 }

@@ -7,8 +7,8 @@
 namespace velquon {
 
 class Sheet;
-class TStringGrid;
-class TSortGrid;
+class StringGrid;
+class SortGrid;
 class TextList;
 class UserDialogs;
 
@@ -19,31 +19,31 @@ class UserDialogs;
 // order (ASCII letters without regard to case, everything else by byte value); texts that
 // differ only in case, such as "Club" and "club", are two teams in the order their first
 // rows come. The list is left unsorted-mode, so later appends do not reorder it.
-void CollectTeams(TextList &teams, const TStringGrid &source);
+void collectTeams(TextList &teams, const StringGrid &source);
 
 // The members of the listed teams, one column each in a member table whose rows 1 to
 // `places` - 1 hold "0" (free places): column t gets team t's name in row 0, and each
 // archer row 1 to `archers` of the source with that affiliation puts its `valueCol` text
 // ("0" when empty) into the first free place; a "0" leaves the place free. False, with the
 // table partly filled, as soon as a member would need place `places` itself.
-bool placeTeamMembers(const TStringGrid &source,
+bool placeTeamMembers(const StringGrid &source,
                       int archers,
                       const TextList &teams,
                       int valueCol,
                       int places,
-                      TSortGrid &members);
+                      SortGrid &members);
 // For each team t, sorts the member table by column t highest first and copies its rows 0
 // to `lastRow` into columns 0 to `lastRow` of row t of the sorted table.
-void sortTeamMembers(TSortGrid &members, int teamCount, int lastRow, TSortGrid &sorted);
+void sortTeamMembers(SortGrid &members, int teamCount, int lastRow, SortGrid &sorted);
 
 // The grids team totals works in: the hidden team list and work tables, and the summary
 // grid whose rows 1 to T show name, top-N sum, sum and average, best top-N sum first.
 struct TeamGrids
 {
-    TextList &ListBox1;
-    TSortGrid &SortGrid2; // member table, 101 x 101
-    TSortGrid &SortGrid3; // sorted table
-    TSortGrid &SortGrid4; // summary
+    TextList &teamList;
+    SortGrid &memberTable;   // member table, 101 x 101
+    SortGrid &sortedMembers; // sorted table
+    SortGrid &teamSummary;   // summary
 };
 
 // Team totals of the score table's archer rows 1 to `archers` (member counts for the
@@ -52,10 +52,10 @@ struct TeamGrids
 // that is not a whole number raises ConversionError part way. topCount is taken within
 // 0 to 99, which covers every team the member table can hold.
 std::optional<QString>
-teamTotals(const TStringGrid &table, int archers, int topCount, const TeamGrids &grids);
+teamTotals(const StringGrid &table, int archers, int topCount, const TeamGrids &grids);
 
 // The window's command "チーム点数": team totals of the sheet with its TeamTopCount; a
 // refusal is shown as a message box with an empty caption.
-void SpeedButton65Click(Sheet &sheet, UserDialogs &dialogs);
+void teamTotals(Sheet &sheet, UserDialogs &dialogs);
 
 } // namespace velquon

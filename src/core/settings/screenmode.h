@@ -4,13 +4,13 @@
 
 namespace velquon {
 
-// What ApplyScreenMode sets for a ScreenMode.
+// What applyScreenMode sets for a ScreenMode.
 struct ScreenLayout
 {
     QSize window;       // outer window size; the client area where clientArea is set
     bool clientArea;    // true for the designed layout, which gives the client area
-    QSize table;        // score table StrSortGrid1
-    int panelTop;       // top of the entry panel Panel1
+    QSize table;        // score table scoreTable
+    int panelTop;       // top of the entry panel entryPanel
     bool fileListShown; // the file list pane and its label "ファイル一覧"
 
     bool operator==(const ScreenLayout &) const = default;

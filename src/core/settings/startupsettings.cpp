@@ -1,6 +1,6 @@
 #include "startupsettings.h"
 
-#include "rudado.h"
+#include "iniprofile.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ int totalDisplayModeFor(int radio3Item, int current)
     }
 }
 
-ProgramSettings readStartupSettings(const RUdaDO &settingsFile)
+ProgramSettings readStartupSettings(const IniProfile &settingsFile)
 {
     const profile::Snapshot ini = settingsFile.snapshot();
     ProgramSettings settings;

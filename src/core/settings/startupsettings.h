@@ -4,13 +4,13 @@
 
 namespace velquon {
 
-class RUdaDO;
+class IniProfile;
 
 // The program settings start-up takes from section "SETTEI0" ("e" is not read); every
 // missing or unreadable value gives its default. Values are used as read, except that
 // TeamTopCount is kept to 0..15, the places a team's score can sum.
 // The file is read once.
-ProgramSettings readStartupSettings(const RUdaDO &settingsFile);
+ProgramSettings readStartupSettings(const IniProfile &settingsFile);
 
 // The "RADIO2" item as InputAssistMode: 0..3 as they are; any other item leaves current.
 int inputAssistModeFor(int radio2Item, int current);

@@ -6,7 +6,7 @@
 
 namespace velquon {
 
-EndCellLook endCellLook(const TStringGrid &endGrid,
+EndCellLook endCellLook(const StringGrid &endGrid,
                         int col,
                         int row,
                         const std::array<int, 4> &redThreshold,

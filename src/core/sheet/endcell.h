@@ -6,7 +6,7 @@
 
 namespace velquon {
 
-class TStringGrid;
+class StringGrid;
 
 // What the painter draws over one end grid cell, after the grid has drawn the cell's text.
 struct EndCellLook
@@ -22,7 +22,7 @@ struct EndCellLook
 // on), 2 sums the ends of this distance (from its end 2 on), 0 shows none; each is red at
 // or above the sum of the thresholds of the ends it covers. Raises ConversionError for a
 // cell that is not a whole number (a sheet opened from a file can hold one).
-EndCellLook endCellLook(const TStringGrid &endGrid,
+EndCellLook endCellLook(const StringGrid &endGrid,
                         int col,
                         int row,
                         const std::array<int, 4> &redThreshold,

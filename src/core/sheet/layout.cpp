@@ -33,9 +33,9 @@ QByteArray text(const char16_t *utf16)
 
 } // namespace
 
-void BuildTableHeaders(TStringGrid &table,
-                       TStringGrid &endGrid,
-                       TStringGrid &summary,
+void buildTableHeaders(StringGrid &table,
+                       StringGrid &endGrid,
+                       StringGrid &summary,
                        const DistanceLabels &labels,
                        int teamTopCount)
 {

@@ -6,13 +6,13 @@
 
 namespace velquon {
 
-class TStringGrid;
+class StringGrid;
 
 // Distances are numbered 1 (A) to 4 (D), ends 1 to 6 within a distance.
 inline constexpr int DistanceCount = 4;
 inline constexpr int EndsPerDistance = 6;
 
-// Columns of the score table StrSortGrid1: one archer per row, row 0 the headers.
+// Columns of the score table scoreTable: one archer per row, row 0 the headers.
 namespace TableCol {
 inline constexpr int Bib = 0;
 inline constexpr int Name = 1;
@@ -35,7 +35,7 @@ constexpr int end(int distance, int end)
 }
 } // namespace TableCol
 
-// The end grid StringGrid1: column e, row d holds end e of distance d; column 7 the
+// The end grid endGrid: column e, row d holds end e of distance d; column 7 the
 // distance subtotals; row 0 and column 0 are its headers.
 namespace EndGrid {
 inline constexpr int SubtotalCol = 7;
@@ -47,13 +47,13 @@ using DistanceLabels = std::array<QByteArray, DistanceCount>;
 
 // Writes the header texts: score table row 0, end grid row 0 and column 0, summary grid
 // row 0 ("上位" + teamTopCount + "名計", "合計", "平均").
-void BuildTableHeaders(TStringGrid &table,
-                       TStringGrid &endGrid,
-                       TStringGrid &summary,
+void buildTableHeaders(StringGrid &table,
+                       StringGrid &endGrid,
+                       StringGrid &summary,
                        const DistanceLabels &labels,
                        int teamTopCount);
 
-// Caption of the per-distance ranking menu item (N20 to N23): "個人" + label + "点数順".
+// Caption of the per-distance ranking menu item: "個人" + label + "点数順".
 QByteArray rankingMenuCaption(const QByteArray &label);
 
 // An end score, subtotal or total as it is summed: an empty cell counts as 0, anything

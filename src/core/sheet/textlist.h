@@ -5,7 +5,7 @@
 
 namespace velquon {
 
-// A hidden list of texts like the toolkit's list box (ListBox1). In sorted mode an added
+// A hidden list of texts like the toolkit's list box (teamList). In sorted mode an added
 // text takes its place in ascending order, ignoring the case of ASCII letters; switching
 // sorted mode off keeps the items where they are.
 class TextList

@@ -1,4 +1,4 @@
-#include "tform4.h"
+#include "teaminsertdialog.h"
 
 #include "../core/scripteddialogs.h"
 
@@ -15,13 +15,13 @@
 
 using namespace velquon;
 
-class TestTForm4 : public QObject
+class TestTeamInsertDialog : public QObject
 {
     Q_OBJECT
 
 private:
     // Runs the dialog; `user` acts on it once it is shown modally.
-    std::optional<TeamEntries> run(TForm4 &form, const std::function<void()> &user)
+    std::optional<TeamEntries> run(TeamInsertDialog &form, const std::function<void()> &user)
     {
         QTimer::singleShot(0, &form, [&] {
             QCOMPARE(QApplication::activeModalWidget(), &form);
@@ -36,7 +36,7 @@ private:
         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, text, Qt::NoModifier);
     }
 
-    static void click(TForm4 &form, const char *button)
+    static void click(TeamInsertDialog &form, const char *button)
     {
         auto *b = form.findChild<QPushButton *>(QString::fromLatin1(button));
         QVERIFY(b);
@@ -48,24 +48,25 @@ private slots:
     void windowAndFields()
     {
         ScriptedDialogs dialogs;
-        TForm4 form(dialogs);
+        TeamInsertDialog form(dialogs);
         QCOMPARE(form.windowTitle(), QStringLiteral("団体一括挿入"));
         QCOMPARE(form.size(), QSize(186, 393));
         QCOMPARE(form.minimumSize(), form.maximumSize());
         QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
         QStringList labels;
-        for (const char *name : {"Label1", "Label2", "Label3"})
+        for (const char *name : {"teamLabel", "bibHeading", "nameHeading"})
             labels << form.findChild<QLabel *>(QString::fromLatin1(name))->text();
         QCOMPARE(labels,
                  (QStringList{QStringLiteral("団体名"),
                               QStringLiteral("ゼッケン"),
                               QStringLiteral("氏　名")}));
-        QCOMPARE(form.findChild<QPushButton *>("Button1")->text(), QStringLiteral("OK"));
-        QCOMPARE(form.findChild<QPushButton *>("Button2")->text(), QStringLiteral("キャンセル"));
+        QCOMPARE(form.findChild<QPushButton *>("okButton")->text(), QStringLiteral("OK"));
+        QCOMPARE(form.findChild<QPushButton *>("cancelButton")->text(),
+                 QStringLiteral("キャンセル"));
         const QRect client = form.rect();
         for (int n = 1; n <= 25; ++n) {
-            auto *edit = form.findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(n));
+            auto *edit = form.findChild<QLineEdit *>(TeamInsertDialog::fieldName(n));
             QVERIFY2(edit, qPrintable(QString::number(n)));
             QCOMPARE(edit, form.field(n));
             QVERIFY(client.contains(edit->geometry()));
@@ -82,7 +83,7 @@ private slots:
     void okGivesTheFields()
     {
         ScriptedDialogs dialogs;
-        TForm4 form(dialogs);
+        TeamInsertDialog form(dialogs);
         const auto entries = run(form, [&] {
             type(form.field(1), QStringLiteral("東京"));
             type(form.field(2), QStringLiteral("12"));
@@ -90,7 +91,7 @@ private slots:
             type(form.field(25), QStringLiteral("最後"));
             QTest::keyClick(form.field(25), Qt::Key_Return);
             QVERIFY(form.isVisible());
-            click(form, "Button1");
+            click(form, "okButton");
         });
         QVERIFY(entries);
         QCOMPARE(entries->teamName, cp932(QStringLiteral("東京")));
@@ -110,13 +111,13 @@ private slots:
     {
         QFETCH(bool, closeBox);
         ScriptedDialogs dialogs;
-        TForm4 form(dialogs);
+        TeamInsertDialog form(dialogs);
         const auto entries = run(form, [&] {
             type(form.field(2), QStringLiteral("1"));
             if (closeBox)
                 form.close();
             else
-                click(form, "Button2");
+                click(form, "cancelButton");
         });
         QVERIFY(!entries);
     }
@@ -124,18 +125,18 @@ private slots:
     void emptiedAtEveryUse()
     {
         ScriptedDialogs dialogs;
-        TForm4 form(dialogs);
+        TeamInsertDialog form(dialogs);
         run(form, [&] {
             for (int n = 1; n <= 25; ++n)
                 type(form.field(n), QStringLiteral("x"));
-            click(form, "Button1");
+            click(form, "okButton");
         });
         form.clear();
         QStringList seen;
         const auto entries = run(form, [&] {
             for (int n = 1; n <= 25; ++n)
                 seen << form.field(n)->text();
-            click(form, "Button1");
+            click(form, "okButton");
         });
         QCOMPARE(seen, QStringList(25));
         QVERIFY(entries);
@@ -146,15 +147,15 @@ private slots:
     {
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::Ok).answer(DialogButton::Ok);
-        TForm4 form(dialogs);
+        TeamInsertDialog form(dialogs);
         const auto entries = run(form, [&] {
             type(form.field(14), QStringLiteral("鈴木"));
             type(form.field(14), QStringLiteral("😀"));
             // Set without an edit, as an input method might: refused at OK.
             form.field(3)->setText(QStringLiteral("€"));
-            click(form, "Button1");
+            click(form, "okButton");
             QVERIFY(form.isVisible());
-            click(form, "Button1");
+            click(form, "okButton");
         });
         QCOMPARE(dialogs.asked().size(), 2);
         QCOMPARE(dialogs.asked().at(0).text,
@@ -165,5 +166,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTForm4)
-#include "test_tform4.moc"
+QTEST_MAIN(TestTeamInsertDialog)
+#include "test_teaminsertdialog.moc"

@@ -5,7 +5,7 @@
 #include "../core/scripteddialogs.h"
 
 #include "platform/locations.h"
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "settings/startupsettings.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
@@ -28,7 +28,7 @@
 
 using namespace velquon;
 
-class TestTForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 
@@ -57,23 +57,24 @@ private slots:
         QFETCH(bool, fileList);
         Started started(settings);
         started.form->show();
-        QCOMPARE(started.child<QTableView>("StrSortGrid1")->size(), table);
-        QCOMPARE(started.child<QWidget>("Panel1")->pos(), QPoint(-8, panelTop));
-        QCOMPARE(started.child<QListWidget>("fileListBox1")->isVisible(), fileList);
+        QCOMPARE(started.child<QTableView>("scoreTable")->size(), table);
+        QCOMPARE(started.child<QWidget>("entryPanel")->pos(), QPoint(-8, panelTop));
+        QCOMPARE(started.child<QListWidget>("fileList")->isVisible(), fileList);
         QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon"));
     }
 
     void headersAndMenuFromSettings()
     {
         Started started("f2=4\r\na=90\r\nb=70\r\nc=50\r\nd=30\r\n");
-        auto *summary = started.child<QTableView>("SortGrid4");
+        auto *summary = started.child<QTableView>("teamSummary");
         QCOMPARE(summary->model()->headerData(0, Qt::Horizontal).toString(),
                  QStringLiteral("上位4名計"));
-        auto *table = started.child<QTableView>("StrSortGrid1");
+        auto *table = started.child<QTableView>("scoreTable");
         QCOMPARE(table->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("90計"));
         QCOMPARE(table->model()->headerData(34, Qt::Horizontal).toString(), QStringLiteral("30-6"));
-        QCOMPARE(started.form->action("N20")->text(), QStringLiteral("個人90点数順"));
-        QCOMPARE(started.child<QLabel>("Label9")->text(), QStringLiteral("選択位置　:　1"));
+        QCOMPARE(started.form->action("actionRankByDistanceA")->text(),
+                 QStringLiteral("個人90点数順"));
+        QCOMPARE(started.child<QLabel>("positionText")->text(), QStringLiteral("選択位置　:　1"));
     }
 
     void menuStructure()
@@ -99,8 +100,17 @@ private slots:
                               QStringLiteral("HTMLファイルの作成"),
                               QStringLiteral("印刷"),
                               QStringLiteral("終了")}));
-        for (const char *name :
-             {"New1", "N1", "N2", "N4", "N5", "N112", "N13", "N14", "N24", "Exit1", "About1"})
+        for (const char *name : {"actionNewSheet",
+                                 "actionSaveSheet",
+                                 "actionOpenSheet",
+                                 "actionTeamTotals",
+                                 "actionRankByScore",
+                                 "actionRankByScoreWithRanks",
+                                 "actionInsertArcher",
+                                 "actionDeleteArcher",
+                                 "actionInsertTeam",
+                                 "actionExit",
+                                 "actionAbout"})
             QVERIFY2(started.form->action(name)->isEnabled(), name);
     }
 
@@ -108,20 +118,20 @@ private slots:
     {
         Started started("");
         started.form->show();
-        auto *view = started.child<QTableView>("StrSortGrid1");
+        auto *view = started.child<QTableView>("scoreTable");
         Sheet &sheet = *started.sheet;
-        sheet.StrSortGrid1.setCell(1, 5, cp932(QStringLiteral("山田")));
+        sheet.scoreTable.setCell(1, 5, cp932(QStringLiteral("山田")));
         // The core moves: the view follows.
-        sheet.StrSortGrid1.setRow(5);
+        sheet.scoreTable.setRow(5);
         QCOMPARE(view->currentIndex().row(), 4);
-        QCOMPARE(started.child<QLabel>("Label9")->text(), QStringLiteral("選択位置　:　5"));
+        QCOMPARE(started.child<QLabel>("positionText")->text(), QStringLiteral("選択位置　:　5"));
         // The operator picks a row: it goes through the core's selection and loads the archer.
         view->setCurrentIndex(view->model()->index(2, 0));
-        QCOMPARE(sheet.StrSortGrid1.row(), 3);
-        QCOMPARE(sheet.Edit1.text(), QByteArray());
+        QCOMPARE(sheet.scoreTable.row(), 3);
+        QCOMPARE(sheet.nameField.text(), QByteArray());
         view->setCurrentIndex(view->model()->index(4, 0));
-        QCOMPARE(sheet.Edit1.text(), cp932(QStringLiteral("山田")));
-        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QStringLiteral("山田"));
+        QCOMPARE(sheet.nameField.text(), cp932(QStringLiteral("山田")));
+        QCOMPARE(started.child<QLineEdit>("nameField")->text(), QStringLiteral("山田"));
     }
 
     void scoreButtonsFillTheTable()
@@ -129,17 +139,17 @@ private slots:
         Started started("RADIO2=1\r\n");
         started.form->show();
         Sheet &sheet = *started.sheet;
-        sheet.StrSortGrid1.setRow(2);
-        type(started.child<QLineEdit>("Edit1"), QStringLiteral("佐藤"));
-        started.child<QToolButton>("SpeedButton51")->click(); // 50 into A-1, cursor to A-2
-        started.child<QToolButton>("SpeedButton41")->click(); // 40 into A-2
-        QTRY_COMPARE(sheet.StrSortGrid1.cell(12, 2), QByteArray("40"));
-        QCOMPARE(sheet.StrSortGrid1.cell(11, 2), QByteArray("50"));
-        QCOMPARE(sheet.StrSortGrid1.cell(4, 2), QByteArray("90"));
-        QCOMPARE(sheet.StrSortGrid1.cell(3, 2), QByteArray("90"));
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 2), cp932(QStringLiteral("佐藤")));
-        QCOMPARE(started.child<QLineEdit>("Edit4")->text(), QStringLiteral("90"));
-        auto *table = started.child<QTableView>("StrSortGrid1");
+        sheet.scoreTable.setRow(2);
+        type(started.child<QLineEdit>("nameField"), QStringLiteral("佐藤"));
+        started.child<QToolButton>("scoreButton50")->click(); // 50 into A-1, cursor to A-2
+        started.child<QToolButton>("scoreButton40")->click(); // 40 into A-2
+        QTRY_COMPARE(sheet.scoreTable.cell(12, 2), QByteArray("40"));
+        QCOMPARE(sheet.scoreTable.cell(11, 2), QByteArray("50"));
+        QCOMPARE(sheet.scoreTable.cell(4, 2), QByteArray("90"));
+        QCOMPARE(sheet.scoreTable.cell(3, 2), QByteArray("90"));
+        QCOMPARE(sheet.scoreTable.cell(1, 2), cp932(QStringLiteral("佐藤")));
+        QCOMPARE(started.child<QLineEdit>("totalField")->text(), QStringLiteral("90"));
+        auto *table = started.child<QTableView>("scoreTable");
         QTRY_COMPARE(table->model()->index(1, 3).data().toString(), QStringLiteral("90"));
     }
 
@@ -148,21 +158,21 @@ private slots:
         Started started("RADIO2=0\r\n");
         started.form->show();
         Sheet &sheet = *started.sheet;
-        auto *endGrid = started.child<EndGridWidget>("StringGrid1");
+        auto *endGrid = started.child<EndGridWidget>("endGrid");
         // Over end 3 of distance B: the cell is picked by 36 x 28 steps, grid lines not counted.
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(3 * 36 + 5, 2 * 28 + 5), QPoint());
         QTimer::singleShot(0, endGrid->popupMenu(), &QMenu::close);
         QApplication::sendEvent(endGrid, &event);
-        QCOMPARE(sheet.StringGrid1.col(), 3);
-        QCOMPARE(sheet.StringGrid1.row(), 2);
+        QCOMPARE(sheet.endGrid.col(), 3);
+        QCOMPARE(sheet.endGrid.row(), 2);
         QStringList captions;
         for (QAction *item : endGrid->popupMenu()->actions())
             captions << item->text();
         QCOMPARE(captions.last(), QStringLiteral("60"));
         QCOMPARE(captions.at(5), QStringLiteral("50～59"));
         endGrid->popupMenu()->actions().at(5)->menu()->actions().at(2)->trigger(); // 52
-        QTRY_COMPARE(sheet.StrSortGrid1.cell(TableCol::end(2, 3), 1), QByteArray("52"));
-        QCOMPARE(sheet.StrSortGrid1.cell(TableCol::subtotal(2), 1), QByteArray("52"));
+        QTRY_COMPARE(sheet.scoreTable.cell(TableCol::end(2, 3), 1), QByteArray("52"));
+        QCOMPARE(sheet.scoreTable.cell(TableCol::subtotal(2), 1), QByteArray("52"));
     }
 
     void fieldsRefuseCommasAndCharactersTheSheetCannotHold()
@@ -173,14 +183,14 @@ private slots:
         dialogs.answer(DialogButton::Ok);
         started.form->setDialogs(&dialogs);
         Sheet &sheet = *started.sheet;
-        auto *name = started.child<QLineEdit>("Edit1");
+        auto *name = started.child<QLineEdit>("nameField");
         type(name, QStringLiteral("山田,"));
         QCOMPARE(name->text(), QString());
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 1), QByteArray());
+        QCOMPARE(sheet.scoreTable.cell(1, 1), QByteArray());
         type(name, QStringLiteral("木"));
         type(name, QStringLiteral("😀"));
         QCOMPARE(name->text(), QStringLiteral("木"));
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 1), cp932(QStringLiteral("木")));
+        QCOMPARE(sheet.scoreTable.cell(1, 1), cp932(QStringLiteral("木")));
         QCOMPARE(dialogs.asked().size(), 1);
         QVERIFY(dialogs.allAnswered());
     }
@@ -189,35 +199,38 @@ private slots:
     {
         QTest::addColumn<QByteArray>("item");
         QTest::addColumn<QString>("names");
-        QTest::newRow("score") << QByteArray("N5") << QStringLiteral("B,C,A");
-        QTest::newRow("score with ranks") << QByteArray("N112") << QStringLiteral("B,C,A");
-        QTest::newRow("affiliation") << QByteArray("N6") << QStringLiteral("C,B,A");
-        QTest::newRow("bib") << QByteArray("N7") << QStringLiteral("C,A,B");
-        QTest::newRow("name") << QByteArray("N8") << QStringLiteral("A,B,C");
-        QTest::newRow("distance A") << QByteArray("N20") << QStringLiteral("A,B,C");
+        QTest::newRow("score") << QByteArray("actionRankByScore") << QStringLiteral("B,C,A");
+        QTest::newRow("score with ranks")
+                << QByteArray("actionRankByScoreWithRanks") << QStringLiteral("B,C,A");
+        QTest::newRow("affiliation")
+                << QByteArray("actionRankByAffiliation") << QStringLiteral("C,B,A");
+        QTest::newRow("bib") << QByteArray("actionRankByBib") << QStringLiteral("C,A,B");
+        QTest::newRow("name") << QByteArray("actionRankByName") << QStringLiteral("A,B,C");
+        QTest::newRow("distance A")
+                << QByteArray("actionRankByDistanceA") << QStringLiteral("A,B,C");
     }
 
     void rankingMenuReordersTheTable()
     {
         QFETCH(QByteArray, item);
         QFETCH(QString, names);
-        Started started("SpinEdit4=3\r\n");
+        Started started("archerCountField=3\r\n");
         Sheet &sheet = *started.sheet;
-        sheet.SpinEdit4.setValue(3);
+        sheet.archerCountField.setValue(3);
         // bib, name, affiliation, total, A subtotal
         const char *rows[][5] = {{"2", "A", "X", "500", "300"},
                                  {"3", "B", "X", "600", "200"},
                                  {"10", "C", "Y", "550", "100"}};
         for (int r = 0; r < 3; ++r)
             for (int c = 0; c < 5; ++c)
-                sheet.StrSortGrid1.setCell(c, r + 1, rows[r][c]);
+                sheet.scoreTable.setCell(c, r + 1, rows[r][c]);
         started.form->action(item.constData())->trigger();
         QStringList order;
         for (int r = 1; r <= 3; ++r)
-            order << QString::fromLatin1(sheet.StrSortGrid1.cell(1, r));
+            order << QString::fromLatin1(sheet.scoreTable.cell(1, r));
         QCOMPARE(order.join(QLatin1Char(',')), names);
-        QCOMPARE(sheet.StrSortGrid1.row(), 1);
-        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), order.first());
+        QCOMPARE(sheet.scoreTable.row(), 1);
+        QCOMPARE(started.child<QLineEdit>("nameField")->text(), order.first());
     }
 
     void headerClickSortsOnlyWhereClickSortingIsOn_data()
@@ -244,20 +257,20 @@ private slots:
         QApplication::setActiveWindow(started.form.get());
         QVERIFY(QTest::qWaitForWindowActive(started.form.get()));
         // Rows 2 and 3, so the panel copy of the selected row 1 does not touch them.
-        sheet.SpinEdit4.setValue(4);
-        sheet.StrSortGrid1.setCell(3, 2, "20");
-        sheet.StrSortGrid1.setCell(3, 3, "100");
-        sheet.StrSortGrid1.setCell(3, 4, "3");
-        sheet.StrSortGrid1.setCell(3, 1, "1");
-        sheet.Edit4.setText("1");
-        sheet.StrSortGrid1.ClickSorting = clickSorting;
-        QHeaderView *header = started.child<QTableView>("StrSortGrid1")->horizontalHeader();
+        sheet.archerCountField.setValue(4);
+        sheet.scoreTable.setCell(3, 2, "20");
+        sheet.scoreTable.setCell(3, 3, "100");
+        sheet.scoreTable.setCell(3, 4, "3");
+        sheet.scoreTable.setCell(3, 1, "1");
+        sheet.totalField.setText("1");
+        sheet.scoreTable.ClickSorting = clickSorting;
+        QHeaderView *header = started.child<QTableView>("scoreTable")->horizontalHeader();
         const QPoint totalHeader(header->sectionViewportPosition(3) + 5, header->height() / 2);
         QTest::mousePress(header->viewport(), Qt::MouseButton(button), {}, totalHeader);
         QTest::mouseRelease(header->viewport(), Qt::MouseButton(button), {}, totalHeader);
         QStringList order;
         for (int r = 1; r <= 4; ++r)
-            order << QString::fromLatin1(sheet.StrSortGrid1.cell(3, r));
+            order << QString::fromLatin1(sheet.scoreTable.cell(3, r));
         QCOMPARE(order.join(QLatin1Char(',')), totals);
     }
 
@@ -265,14 +278,14 @@ private slots:
     {
         Started started("f2=1\r\n");
         Sheet &sheet = *started.sheet;
-        sheet.SpinEdit4.setValue(3);
+        sheet.archerCountField.setValue(3);
         const char *rows[][2] = {{"X", "500"}, {"X", "600"}, {"Y", "550"}};
         for (int r = 0; r < 3; ++r) {
-            sheet.StrSortGrid1.setCell(2, r + 1, rows[r][0]);
-            sheet.StrSortGrid1.setCell(3, r + 1, rows[r][1]);
+            sheet.scoreTable.setCell(2, r + 1, rows[r][0]);
+            sheet.scoreTable.setCell(3, r + 1, rows[r][1]);
         }
-        started.form->action("N4")->trigger();
-        auto *summary = started.child<QTableView>("SortGrid4");
+        started.form->action("actionTeamTotals")->trigger();
+        auto *summary = started.child<QTableView>("teamSummary");
         QTRY_COMPARE(summary->model()->rowCount(), 2);
         QCOMPARE(summary->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("X"));
         QCOMPARE(summary->model()->index(0, 0).data().toString(), QStringLiteral("600"));
@@ -282,5 +295,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTForm1)
-#include "test_tform1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

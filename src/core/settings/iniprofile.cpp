@@ -1,4 +1,4 @@
-#include "rudado.h"
+#include "iniprofile.h"
 
 #include "text/failure.h"
 
@@ -21,7 +21,7 @@ std::optional<QByteArray> readWhole(const QString &path)
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     if (!file.isSequential()) {
-        if (file.size() > RUdaDO::MaxFileSize)
+        if (file.size() > IniProfile::MaxFileSize)
             return std::nullopt;
     }
     QByteArray data;
@@ -33,7 +33,7 @@ std::optional<QByteArray> readWhole(const QString &path)
         if (n == 0)
             return data;
         data.append(chunk, n);
-        if (data.size() > RUdaDO::MaxFileSize)
+        if (data.size() > IniProfile::MaxFileSize)
             return std::nullopt;
     }
 }
@@ -45,44 +45,45 @@ Failure refusedWrite(const QString &path)
 
 } // namespace
 
-RUdaDO::RUdaDO(ProgramLocations locations)
+IniProfile::IniProfile(ProgramLocations locations)
     : m_locations(std::move(locations))
 {}
 
-void RUdaDO::setDefaultDir(TDefaultDir dir)
+void IniProfile::setDefaultDir(DefaultFolder dir)
 {
     m_defaultDir = dir;
     setFileName(m_name);
 }
 
-void RUdaDO::setFileName(const QString &name)
+void IniProfile::setFileName(const QString &name)
 {
     m_name = name;
-    if (name.isEmpty() || QFileInfo(name).fileName() != name || m_defaultDir == ddNone)
+    if (name.isEmpty() || QFileInfo(name).fileName() != name || m_defaultDir == DefaultFolder::None)
         m_path = name;
-    else if (m_defaultDir == ddApplication)
+    else if (m_defaultDir == DefaultFolder::Application)
         m_path = QDir(programFolder(m_locations)).filePath(name);
     else
         m_path = QDir(configFolder(m_locations)).filePath(name);
 }
 
-profile::Snapshot RUdaDO::snapshot() const
+profile::Snapshot IniProfile::snapshot() const
 {
     return profile::Snapshot(readWhole(m_path).value_or(QByteArray()));
 }
 
-QByteArray
-RUdaDO::ReadString(QByteArrayView section, QByteArrayView key, const QByteArray &defaultValue) const
+QByteArray IniProfile::ReadString(QByteArrayView section,
+                                  QByteArrayView key,
+                                  const QByteArray &defaultValue) const
 {
     return snapshot().ReadString(section, key, defaultValue);
 }
 
-int RUdaDO::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
+int IniProfile::ReadInteger(QByteArrayView section, QByteArrayView key, int defaultValue) const
 {
     return snapshot().ReadInteger(section, key, defaultValue);
 }
 
-void RUdaDO::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
+void IniProfile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
     const QFileInfo info(m_path);
     const bool exists = info.exists();
@@ -106,7 +107,7 @@ void RUdaDO::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayV
         throw refusedWrite(m_path);
 }
 
-void RUdaDO::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
+void IniProfile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)
 {
     WriteString(section, key, QByteArray::number(value));
 }

@@ -5,12 +5,12 @@
 namespace velquon {
 
 // "バージョン情報": the product, its version and the author line.
-class TAboutBox : public QDialog
+class AboutBox : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TAboutBox(QWidget *parent = nullptr);
+    explicit AboutBox(QWidget *parent = nullptr);
 };
 
 } // namespace velquon

@@ -1,4 +1,4 @@
-#include "tform4.h"
+#include "teaminsertdialog.h"
 
 #include "platform/userdialogs.h"
 #include "text/cp932.h"
@@ -43,37 +43,46 @@ QPushButton *addButton(QWidget *parent, const char *name, const QString &text, Q
 
 } // namespace
 
-TForm4::TForm4(UserDialogs &dialogs, QWidget *parent)
+TeamInsertDialog::TeamInsertDialog(UserDialogs &dialogs, QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                       | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
     , m_dialogs(&dialogs)
 {
-    setObjectName(QStringLiteral("Form4"));
+    setObjectName(QStringLiteral("teamInsertDialog"));
     setWindowTitle(kCaption);
     setFixedSize(kClientSize);
 
-    addLabel(this, "Label1", kTeamLabel, {8, 8});
+    addLabel(this, "teamLabel", kTeamLabel, {8, 8});
     addField(1, {56, 4, 122, kFieldHeight});
-    addLabel(this, "Label2", kBibHeading, {8, 30});
-    addLabel(this, "Label3", kNameHeading, {64, 30});
+    addLabel(this, "bibHeading", kBibHeading, {8, 30});
+    addLabel(this, "nameHeading", kNameHeading, {64, 30});
     // Created pair by pair, so the tab key goes bib, name, next bib.
     for (int k = 1; k <= TeamEntries::PairCount; ++k) {
         const int y = kPairTop + (k - 1) * kPairStep;
         addField(k + 1, {8, y, 48, kFieldHeight});
         addField(k + 13, {64, y, 114, kFieldHeight});
     }
-    Button1 = addButton(this, "Button1", kOk, {8, 352, 81, 25});
-    Button2 = addButton(this, "Button2", kCancel, {97, 352, 81, 25});
-    connect(Button1, &QPushButton::clicked, this, &TForm4::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = addButton(this, "okButton", kOk, {8, 352, 81, 25});
+    m_cancelButton = addButton(this, "cancelButton", kCancel, {97, 352, 81, 25});
+    connect(m_okButton, &QPushButton::clicked, this, &TeamInsertDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QLineEdit *TForm4::addField(int number, QRect geometry)
+QString TeamInsertDialog::fieldName(int number)
+{
+    if (number == 1)
+        return QStringLiteral("teamNameField");
+    if (number <= 1 + TeamEntries::PairCount)
+        return QStringLiteral("bibField%1").arg(number - 1);
+    return QStringLiteral("nameField%1").arg(number - 1 - TeamEntries::PairCount);
+}
+
+QLineEdit *TeamInsertDialog::addField(int number, QRect geometry)
 {
     auto *edit = new QLineEdit(this);
-    edit->setObjectName(QStringLiteral("Edit%1").arg(number));
+    edit->setObjectName(fieldName(number));
     edit->setGeometry(geometry);
     m_fields[number - 1] = edit;
     connect(edit, &QLineEdit::textEdited, this, [this, number](const QString &text) {
@@ -86,21 +95,21 @@ QLineEdit *TForm4::addField(int number, QRect geometry)
     return edit;
 }
 
-void TForm4::refuseText(int index)
+void TeamInsertDialog::refuseText(int index)
 {
     m_fields[index]->setText(m_accepted[index]);
     m_fields[index]->setFocus();
     showMessage(*m_dialogs, texts::kTitle, texts::kNotCp932);
 }
 
-void TForm4::clear()
+void TeamInsertDialog::clear()
 {
     for (QLineEdit *edit : m_fields)
         edit->clear();
     m_accepted.fill(QString());
 }
 
-std::optional<TeamEntries> TForm4::runModal()
+std::optional<TeamEntries> TeamInsertDialog::runModal()
 {
     m_fields[0]->setFocus();
     if (QDialog::exec() != QDialog::Accepted)
@@ -115,7 +124,7 @@ std::optional<TeamEntries> TForm4::runModal()
     return entries;
 }
 
-void TForm4::accept()
+void TeamInsertDialog::accept()
 {
     // Text can also arrive without an edit signal (input methods, the program itself).
     for (int i = 0; i < FieldCount; ++i) {

@@ -25,26 +25,26 @@ class NumberField;
 class QtUserDialogs;
 class Sheet;
 class TextField;
-class TForm4;
-class TStringGrid;
+class TeamInsertDialog;
+class StringGrid;
 class UserDialogs;
 
 // The score sheet window: shows the sheet document and forwards the operator's input to
 // the core's commands. Failures are shown in the error box and the program goes on.
-class TForm1 : public QMainWindow
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 
 public:
     // sheetFolder: the program's folder, listed in the file list pane.
-    TForm1(Sheet &sheet, const QString &sheetFolder, QWidget *parent = nullptr);
-    ~TForm1() override;
+    MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     QAction *action(const char *name) const;
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
-    void ApplyScreenMode(int mode);
+    void applyScreenMode(int mode);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -65,7 +65,7 @@ private:
                              QRect geometry,
                              const QString &tip);
     QToolButton *addButton(const char *name, const QString &caption, QRect geometry);
-    void applyColumnWidths(QTableView *view, const TStringGrid &grid);
+    void applyColumnWidths(QTableView *view, const StringGrid &grid);
 
     void runCommand(const std::function<void()> &command);
     void onMenu(const char *name, const std::function<void()> &command);
@@ -88,18 +88,18 @@ private:
     };
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
-    TForm4 *Form4 = nullptr;
+    TeamInsertDialog *m_teamInsertDialog = nullptr;
     QWidget *m_central = nullptr;
-    QTableView *StrSortGrid1 = nullptr;
+    QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
-    QWidget *Panel1 = nullptr;
-    QTableView *SortGrid4 = nullptr;
+    QWidget *entryPanel = nullptr;
+    QTableView *teamSummary = nullptr;
     GridModel *m_summaryModel = nullptr;
-    QLabel *Label9 = nullptr;
-    EndGridWidget *StringGrid1 = nullptr;
+    QLabel *positionText = nullptr;
+    EndGridWidget *endGrid = nullptr;
     QLabel *m_fileListLabel = nullptr;
-    QListWidget *fileListBox1 = nullptr;
-    QTimer *Timer2 = nullptr;
+    QListWidget *fileList = nullptr;
+    QTimer *focusTimer = nullptr;
     bool m_followingCore = false;
     bool m_drawQueued = false;
     bool m_paintFailureShown = false;

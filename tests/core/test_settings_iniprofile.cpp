@@ -1,6 +1,6 @@
 #include "filehelpers.h"
 
-#include "settings/rudado.h"
+#include "settings/iniprofile.h"
 #include "text/failure.h"
 
 #include <QDir>
@@ -16,7 +16,7 @@ using namespace velquon;
 
 namespace {
 
-class RUdaDOTest : public ::testing::Test
+class IniProfileTest : public ::testing::Test
 {
 protected:
     QString path(const QString &name) const { return dir.filePath(name); }
@@ -32,7 +32,7 @@ protected:
     QTemporaryDir dir;
 };
 
-void expectRefused(RUdaDO &ini, QByteArrayView key)
+void expectRefused(IniProfile &ini, QByteArrayView key)
 {
     try {
         ini.WriteInteger("SETTEI0", key, 1);
@@ -44,39 +44,39 @@ void expectRefused(RUdaDO &ini, QByteArrayView key)
 
 } // namespace
 
-TEST_F(RUdaDOTest, ResolvesTheFileNameByDefaultDir)
+TEST_F(IniProfileTest, ResolvesTheFileNameByDefaultDir)
 {
     struct Case
     {
-        RUdaDO::TDefaultDir dir;
+        IniProfile::DefaultFolder dir;
         QString name;
         QString path;
     };
     const Case cases[] = {
-            {RUdaDO::ddApplication, "x.INI", path("Documents/Velquon/x.INI")},
-            {RUdaDO::ddWindows, "x.INI", path("config/velquon/x.INI")},
-            {RUdaDO::ddNone, "x.INI", "x.INI"},
-            {RUdaDO::ddApplication, path("y/x.INI"), path("y/x.INI")},
-            {RUdaDO::ddWindows, path("y/x.INI"), path("y/x.INI")},
-            {RUdaDO::ddNone, "y/x.INI", "y/x.INI"},
+            {IniProfile::DefaultFolder::Application, "x.INI", path("Documents/Velquon/x.INI")},
+            {IniProfile::DefaultFolder::Windows, "x.INI", path("config/velquon/x.INI")},
+            {IniProfile::DefaultFolder::None, "x.INI", "x.INI"},
+            {IniProfile::DefaultFolder::Application, path("y/x.INI"), path("y/x.INI")},
+            {IniProfile::DefaultFolder::Windows, path("y/x.INI"), path("y/x.INI")},
+            {IniProfile::DefaultFolder::None, "y/x.INI", "y/x.INI"},
     };
     for (const Case &c : cases) {
-        RUdaDO ini(locations());
+        IniProfile ini(locations());
         ini.setDefaultDir(c.dir);
         ini.setFileName(c.name);
         EXPECT_EQ(ini.FileName(), c.path) << c.name.toStdString();
     }
-    RUdaDO exe({path("bin/SCORE.EXE"), path("Documents"), path("config"), {}});
+    IniProfile exe({path("bin/SCORE.EXE"), path("Documents"), path("config"), {}});
     exe.setFileName("x.INI");
     EXPECT_EQ(exe.FileName(), path("bin/x.INI"));
-    exe.setDefaultDir(RUdaDO::ddNone);
+    exe.setDefaultDir(IniProfile::DefaultFolder::None);
     EXPECT_EQ(exe.FileName(), "x.INI");
     EXPECT_FALSE(QFileInfo::exists(path("bin")));
 }
 
-TEST_F(RUdaDOTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
+TEST_F(IniProfileTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
 {
-    RUdaDO ini(locations());
+    IniProfile ini(locations());
     ini.setFileName(path("config/velquon/velquon.INI"));
     EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "A");
     EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 6);
@@ -107,11 +107,11 @@ TEST_F(RUdaDOTest, MissingFileGivesDefaultsAndIsCreatedOnFirstWrite)
             test::readFile(ini.FileName()).endsWith("f2=10\r\ng2=144\r\n[SETTEI1]\r\nf2=-5\r\n"));
 }
 
-TEST_F(RUdaDOTest, ReadsAHandWrittenFile)
+TEST_F(IniProfileTest, ReadsAHandWrittenFile)
 {
     test::writeFile(path("s.INI"),
                     "[settei0]\n a = \"90\" \n\tb='70'\nf2=0x0A\ng2=ten\nRADIO1=\nRADIO2=$3\n");
-    RUdaDO ini(locations());
+    IniProfile ini(locations());
     ini.setFileName(path("s.INI"));
     EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "90");
     EXPECT_EQ(ini.ReadString("SETTEI0", "B", "B"), "70");
@@ -122,7 +122,7 @@ TEST_F(RUdaDOTest, ReadsAHandWrittenFile)
     EXPECT_EQ(ini.ReadInteger("SETTEI0", "RADIO2", 0), 3);
 }
 
-TEST_F(RUdaDOTest, BrokenFilesReadAsDefaults)
+TEST_F(IniProfileTest, BrokenFilesReadAsDefaults)
 {
     QByteArray binary(4096, '\0');
     QRandomGenerator random(7);
@@ -132,7 +132,7 @@ TEST_F(RUdaDOTest, BrokenFilesReadAsDefaults)
     test::writeFile(path("binary.INI"), binary);
 
     QByteArray oversized = "[SETTEI0]\r\nf2=3\r\n";
-    oversized.append(QByteArray(RUdaDO::MaxFileSize, ';'));
+    oversized.append(QByteArray(IniProfile::MaxFileSize, ';'));
     test::writeFile(path("huge.INI"), oversized);
     QDir(dir.path()).mkdir("folder.INI");
 
@@ -141,21 +141,21 @@ TEST_F(RUdaDOTest, BrokenFilesReadAsDefaults)
                                 path("folder.INI"),
                                 QStringLiteral("/dev/zero"),
                                 QString()}) {
-        RUdaDO ini(locations());
+        IniProfile ini(locations());
         ini.setFileName(file);
         EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 6) << file.toStdString();
         EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "A") << file.toStdString();
     }
 }
 
-TEST_F(RUdaDOTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)
+TEST_F(IniProfileTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)
 {
     QByteArray content(1024 * 1024, 'z');
     for (qsizetype i = 100; i < content.size(); i += 100)
         content[i] = '\n';
     content.append("\n[SETTEI0]\r\nf2=3\r\n");
     test::writeFile(path("big.INI"), content);
-    RUdaDO ini(locations());
+    IniProfile ini(locations());
     ini.setFileName(path("big.INI"));
     EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 3);
     ini.WriteInteger("SETTEI0", "f2", 4);
@@ -163,21 +163,21 @@ TEST_F(RUdaDOTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)
     EXPECT_EQ(test::readFile(path("big.INI")), content);
 }
 
-TEST_F(RUdaDOTest, RefusedWritesRaiseTheMessageAndChangeNothing)
+TEST_F(IniProfileTest, RefusedWritesRaiseTheMessageAndChangeNothing)
 {
     test::writeFile(path("plain"), "not a folder");
     QDir(dir.path()).mkdir("folder.INI");
-    test::writeFile(path("huge.INI"), QByteArray(RUdaDO::MaxFileSize + 1, ';'));
+    test::writeFile(path("huge.INI"), QByteArray(IniProfile::MaxFileSize + 1, ';'));
     for (const QString &file : {path("plain/velquon.INI"), path("folder.INI"), path("huge.INI")}) {
-        RUdaDO ini(locations());
+        IniProfile ini(locations());
         ini.setFileName(file);
         expectRefused(ini, "f2");
     }
     EXPECT_EQ(test::readFile(path("plain")), "not a folder");
-    EXPECT_EQ(QFileInfo(path("huge.INI")).size(), RUdaDO::MaxFileSize + 1);
+    EXPECT_EQ(QFileInfo(path("huge.INI")).size(), IniProfile::MaxFileSize + 1);
 }
 
-TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
+TEST_F(IniProfileTest, ReadOnlyFileAndFolderRefuseWrites)
 {
     if (!permissionsApply())
         GTEST_SKIP() << "running as the superuser";
@@ -192,13 +192,13 @@ TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
 
     for (const QString &file :
          {path("ro.INI"), path("wo.INI"), path("locked/s.INI"), path("locked/new.INI")}) {
-        RUdaDO ini(locations());
+        IniProfile ini(locations());
         ini.setFileName(file);
         expectRefused(ini, "f2");
         expectRefused(ini, "g2");
     }
     // Storing the value the file already holds writes nothing, so it is no failure.
-    RUdaDO ini(locations());
+    IniProfile ini(locations());
     ini.setFileName(path("ro.INI"));
     ini.WriteInteger("SETTEI0", "f2", 6);
     EXPECT_EQ(test::readFile(path("ro.INI")), old);
@@ -209,12 +209,12 @@ TEST_F(RUdaDOTest, ReadOnlyFileAndFolderRefuseWrites)
     QFile::setPermissions(path("locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-TEST_F(RUdaDOTest, RewritingKeepsTheFilesPermissions)
+TEST_F(IniProfileTest, RewritingKeepsTheFilesPermissions)
 {
     test::writeFile(path("s.INI"), "[SETTEI0]\r\nf2=6\r\n");
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QFile::setPermissions(path("s.INI"), mode);
-    RUdaDO ini(locations());
+    IniProfile ini(locations());
     ini.setFileName(path("s.INI"));
     ini.WriteInteger("SETTEI0", "f2", 4);
     EXPECT_EQ(QFile::permissions(path("s.INI")) & ~(QFile::ReadUser | QFile::WriteUser), mode);

@@ -33,7 +33,7 @@ QList<QByteArray> lines(const QString &path)
 
 } // namespace
 
-class TestTForm1Files : public QObject
+class TestMainWindowFiles : public QObject
 {
     Q_OBJECT
 
@@ -44,11 +44,11 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.file(started.folder + QStringLiteral("/results"));
         started.form->setDialogs(&dialogs);
-        started.form->action("N1")->trigger();
+        started.form->action("actionSaveSheet")->trigger();
         const QList<QByteArray> written = lines(started.folder + QStringLiteral("/results.csv"));
         QCOMPARE(written.size(), 20); // the header and 19 archer rows until the count is changed
         QCOMPARE(written.first().count(','), 37);
-        QCOMPARE(started.sheet->SheetFileName, started.folder + QStringLiteral("/results"));
+        QCOMPARE(started.sheet->sheetFileName, started.folder + QStringLiteral("/results"));
         QVERIFY(dialogs.allAnswered());
     }
 
@@ -58,12 +58,12 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
         started.form->setDialogs(&dialogs);
-        started.form->action("N2")->trigger();
-        QCOMPARE(started.sheet->StrSortGrid1.rowCount(), 4);
-        QCOMPARE(started.sheet->StrSortGrid1.colCount(), 38);
+        started.form->action("actionOpenSheet")->trigger();
+        QCOMPARE(started.sheet->scoreTable.rowCount(), 4);
+        QCOMPARE(started.sheet->scoreTable.colCount(), 38);
         QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - x.csv"));
         QCOMPARE(dialogs.asked().first().text, QStringLiteral("現在編集中のシートを保存しますか"));
-        auto *table = started.child<QTableView>("StrSortGrid1");
+        auto *table = started.child<QTableView>("scoreTable");
         QTRY_COMPARE(table->model()->rowCount(), 3);
         QCOMPARE(table->model()->index(2, 1).data().toString(), QStringLiteral("CC"));
     }
@@ -75,7 +75,7 @@ private slots:
                          {QStringLiteral("A.csv"), sheetOf({"A1", "A2"})},
                          {QStringLiteral("notes.txt"), "x"}});
         started.form->show();
-        auto *list = started.child<QListWidget>("fileListBox1");
+        auto *list = started.child<QListWidget>("fileList");
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->item(0)->text(), QStringLiteral("A.csv"));
         QVERIFY(!list->item(0)->icon().isNull());
@@ -83,13 +83,13 @@ private slots:
         dialogs.answer(DialogButton::No);
         started.form->setDialogs(&dialogs);
         list->setCurrentRow(0);
-        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 2), QByteArray("A2"));
+        QCOMPARE(started.sheet->scoreTable.cell(1, 2), QByteArray("A2"));
         QCOMPARE(started.form->windowTitle(),
                  QStringLiteral("Velquon - ") + started.folder + QStringLiteral("/A.csv"));
         // The second click saves the first sheet silently, then loads the other one.
-        started.sheet->Edit7.setText("memo");
+        started.sheet->remark3Field.setText("memo");
         list->setCurrentRow(1);
-        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 1), QByteArray("B1"));
+        QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray("B1"));
         QVERIFY(lines(started.folder + QStringLiteral("/A.csv")).at(1).endsWith(",memo\r"));
         QCOMPARE(dialogs.asked().size(), 1);
     }
@@ -101,7 +101,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::Yes).file(std::nullopt).answer(DialogButton::No);
         started.form->setDialogs(&dialogs);
-        started.form->action("Exit1")->trigger();
+        started.form->action("actionExit")->trigger();
         QVERIFY(started.form->isVisible());
         started.form->close();
         QVERIFY(!started.form->isVisible());
@@ -114,13 +114,13 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
         started.form->setDialogs(&dialogs);
-        started.form->action("N2")->trigger();
-        started.form->action("New1")->trigger();
-        QCOMPARE(started.sheet->StrSortGrid1.cell(1, 1), QByteArray());
-        QCOMPARE(started.sheet->StrSortGrid1.cell(4, 0), cp932(QStringLiteral("A計")));
-        QCOMPARE(started.sheet->SheetFileName, QString());
+        started.form->action("actionOpenSheet")->trigger();
+        started.form->action("actionNewSheet")->trigger();
+        QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray());
+        QCOMPARE(started.sheet->scoreTable.cell(4, 0), cp932(QStringLiteral("A計")));
+        QCOMPARE(started.sheet->sheetFileName, QString());
         QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - x.csv"));
-        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QString());
+        QCOMPARE(started.child<QLineEdit>("nameField")->text(), QString());
     }
 
     void insertAndDeleteRows()
@@ -128,46 +128,49 @@ private slots:
         Started started("");
         Sheet &sheet = *started.sheet;
         for (int r = 1; r <= 20; ++r)
-            sheet.StrSortGrid1.setCell(1, r, "N" + QByteArray::number(r));
-        sheet.StrSortGrid1.setRow(5);
-        started.form->action("N13")->trigger();
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 5), QByteArray());
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 6), QByteArray("N5"));
-        QCOMPARE(sheet.StrSortGrid1.cell(8, 5), QByteArray("144"));
-        QCOMPARE(sheet.SpinEdit4.value(), 21);
-        started.form->action("N14")->trigger();
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 5), QByteArray("N5"));
-        QCOMPARE(sheet.StrSortGrid1.row(), 5);
-        QCOMPARE(sheet.SpinEdit4.value(), 20);
-        QCOMPARE(started.child<QLineEdit>("Edit1")->text(), QStringLiteral("N5"));
+            sheet.scoreTable.setCell(1, r, "N" + QByteArray::number(r));
+        sheet.scoreTable.setRow(5);
+        started.form->action("actionInsertArcher")->trigger();
+        QCOMPARE(sheet.scoreTable.cell(1, 5), QByteArray());
+        QCOMPARE(sheet.scoreTable.cell(1, 6), QByteArray("N5"));
+        QCOMPARE(sheet.scoreTable.cell(8, 5), QByteArray("144"));
+        QCOMPARE(sheet.archerCountField.value(), 21);
+        started.form->action("actionDeleteArcher")->trigger();
+        QCOMPARE(sheet.scoreTable.cell(1, 5), QByteArray("N5"));
+        QCOMPARE(sheet.scoreTable.row(), 5);
+        QCOMPARE(sheet.archerCountField.value(), 20);
+        QCOMPARE(started.child<QLineEdit>("nameField")->text(), QStringLiteral("N5"));
     }
 
     void teamInsertThroughTheDialog()
     {
         Started started("");
         Sheet &sheet = *started.sheet;
-        sheet.StrSortGrid1.setCell(1, 7, "old7");
-        sheet.StrSortGrid1.setRow(7);
+        sheet.scoreTable.setCell(1, 7, "old7");
+        sheet.scoreTable.setRow(7);
         QTimer::singleShot(0, this, [] {
             auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             QVERIFY(dialog);
             QCOMPARE(dialog->windowTitle(), QStringLiteral("団体一括挿入"));
-            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit1")), QStringLiteral("東京"));
-            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit2")), QStringLiteral("11"));
-            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit14")), QStringLiteral("一郎"));
-            type(dialog->findChild<QLineEdit *>(QStringLiteral("Edit16")), QStringLiteral("三郎"));
-            dialog->findChild<QPushButton *>(QStringLiteral("Button1"))->click();
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("teamNameField")),
+                 QStringLiteral("東京"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("bibField1")), QStringLiteral("11"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("nameField1")),
+                 QStringLiteral("一郎"));
+            type(dialog->findChild<QLineEdit *>(QStringLiteral("nameField3")),
+                 QStringLiteral("三郎"));
+            dialog->findChild<QPushButton *>(QStringLiteral("okButton"))->click();
         });
-        started.form->action("N24")->trigger();
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 7), cp932(QStringLiteral("一郎")));
-        QCOMPARE(sheet.StrSortGrid1.cell(0, 7), QByteArray("11"));
-        QCOMPARE(sheet.StrSortGrid1.cell(2, 7), cp932(QStringLiteral("東京")));
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 8), cp932(QStringLiteral("三郎")));
-        QCOMPARE(sheet.StrSortGrid1.cell(1, 9), QByteArray("old7"));
-        QCOMPARE(sheet.StrSortGrid1.row(), 7);
-        QCOMPARE(sheet.SpinEdit4.value(), 22);
+        started.form->action("actionInsertTeam")->trigger();
+        QCOMPARE(sheet.scoreTable.cell(1, 7), cp932(QStringLiteral("一郎")));
+        QCOMPARE(sheet.scoreTable.cell(0, 7), QByteArray("11"));
+        QCOMPARE(sheet.scoreTable.cell(2, 7), cp932(QStringLiteral("東京")));
+        QCOMPARE(sheet.scoreTable.cell(1, 8), cp932(QStringLiteral("三郎")));
+        QCOMPARE(sheet.scoreTable.cell(1, 9), QByteArray("old7"));
+        QCOMPARE(sheet.scoreTable.row(), 7);
+        QCOMPARE(sheet.archerCountField.value(), 22);
     }
 };
 
-QTEST_MAIN(TestTForm1Files)
-#include "test_tform1_files.moc"
+QTEST_MAIN(TestMainWindowFiles)
+#include "test_mainwindow_files.moc"

@@ -12,30 +12,31 @@ namespace velquon {
 // The INI component: reads and writes one profile file (code page 932 bytes) by the rules
 // of profile.h. The file is read afresh for every call, so two instances on one file
 // always see each other's writes.
-class RUdaDO
+class IniProfile
 {
 public:
-    // Where a name without a folder part is looked for: ddApplication in the program's
-    // folder (programFolder()), ddWindows in the desktop's configuration folder of the
+    // Where a name without a folder part is looked for: DefaultFolder::Application in the program's
+    // folder (programFolder()), DefaultFolder::Windows in the desktop's configuration folder of the
     // program (the folder of the settings file, as the system folder of old held INI
-    // files), ddNone relative to the current folder.
-    enum TDefaultDir { ddApplication, ddWindows, ddNone };
-    // How values are enclosed. Only fnNone is used; the others behave as fnNone.
-    enum TFence { fnDoubleQuote, fnParenthesis, fnVer11Mode, fnNone };
+    // files), DefaultFolder::None relative to the current folder.
+    enum class DefaultFolder { Application, Windows, None };
+    // How values are enclosed. Only FenceStyle::None is used; the others behave as
+    // FenceStyle::None.
+    enum class FenceStyle { DoubleQuote, Parenthesis, Ver11Mode, None };
 
     // A file larger than this reads as missing and is never rewritten.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
 
-    explicit RUdaDO(ProgramLocations locations = ProgramLocations::current());
+    explicit IniProfile(ProgramLocations locations = ProgramLocations::current());
 
-    TDefaultDir DefaultDir() const { return m_defaultDir; }
+    DefaultFolder DefaultDir() const { return m_defaultDir; }
     // Applies to the name set last, too.
-    void setDefaultDir(TDefaultDir dir);
+    void setDefaultDir(DefaultFolder dir);
     // The resolved path. Setting it touches no file.
     QString FileName() const { return m_path; }
     void setFileName(const QString &name);
-    TFence Fence() const { return m_fence; }
-    void setFence(TFence fence) { m_fence = fence; }
+    FenceStyle Fence() const { return m_fence; }
+    void setFence(FenceStyle fence) { m_fence = fence; }
 
     // Reading never fails: a missing, unreadable or oversized file, a missing section or key
     // gives the default.
@@ -54,8 +55,8 @@ public:
 
 private:
     ProgramLocations m_locations;
-    TDefaultDir m_defaultDir = ddApplication;
-    TFence m_fence = fnNone;
+    DefaultFolder m_defaultDir = DefaultFolder::Application;
+    FenceStyle m_fence = FenceStyle::None;
     QString m_name;
     QString m_path;
 };

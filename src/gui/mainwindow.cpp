@@ -1,0 +1,551 @@
+#include "mainwindow.h"
+
+#include "endgridwidget.h"
+#include "gridmodel.h"
+#include "headerclicksort.h"
+#include "qtuserdialogs.h"
+#include "windowtexts.h"
+
+#include "aboutbox.h"
+#include "files/rowoperations.h"
+#include "files/sheetcommands.h"
+#include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "results/teams.h"
+#include "settings/screenmode.h"
+#include "sheet/sheet.h"
+#include "teaminsertdialog.h"
+#include "text/cp932.h"
+#include "text/failure.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QProxyStyle>
+#include <QSpinBox>
+#include <QStyleOptionComplex>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace velquon {
+
+namespace {
+
+// Qt places the menu bar inside the window and the frame outside it; the window sizes of
+// the layout table are outer sizes with a single border and a caption.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+// The four distance rankings of the 集計 menu, captioned from the distance labels.
+constexpr std::array<const char *, DistanceCount> kDistanceRankingActions{"actionRankByDistanceA",
+                                                                          "actionRankByDistanceB",
+                                                                          "actionRankByDistanceC",
+                                                                          "actionRankByDistanceD"};
+
+// Narrow arrows, so three digits stay readable in the designed 41-pixel fields.
+class NarrowSpinStyle : public QProxyStyle
+{
+public:
+    QRect subControlRect(ComplexControl control,
+                         const QStyleOptionComplex *option,
+                         SubControl sub,
+                         const QWidget *widget) const override
+    {
+        if (control != CC_SpinBox)
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        const QRect frame = option->rect.adjusted(2, 2, -2, -2);
+        constexpr int arrows = 10;
+        const int half = frame.height() / 2;
+        switch (sub) {
+        case SC_SpinBoxUp:
+            return QRect(frame.right() - arrows + 1, frame.top(), arrows, half);
+        case SC_SpinBoxDown:
+            return QRect(
+                    frame.right() - arrows + 1, frame.top() + half, arrows, frame.height() - half);
+        case SC_SpinBoxEditField:
+            return QRect(frame.left(), frame.top(), frame.width() - arrows, frame.height());
+        default:
+            return QProxyStyle::subControlRect(control, option, sub, widget);
+        }
+    }
+};
+
+QStyle *narrowSpinStyle()
+{
+    static NarrowSpinStyle *style = [] {
+        auto *s = new NarrowSpinStyle;
+        s->setParent(qApp);
+        return s;
+    }();
+    return style;
+}
+
+} // namespace
+
+MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent)
+    : QMainWindow(parent)
+    , m_sheet(sheet)
+    , m_qtDialogs(std::make_unique<QtUserDialogs>(this))
+{
+    m_relay.target = m_qtDialogs.get();
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(m_sheet.caption);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    m_qtDialogs->setDirectory(sheetFolder);
+    m_central = new QWidget(this);
+    setCentralWidget(m_central);
+    createMenu();
+    createTable();
+    createPanel();
+    createFileList(sheetFolder);
+    m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    connectCommands();
+    applyScreenMode(m_sheet.settings.ScreenMode);
+    refreshFromSheet();
+    showCurrentRow();
+
+    focusTimer = new QTimer(this);
+    focusTimer->setObjectName(QStringLiteral("focusTimer"));
+    focusTimer->setSingleShot(true);
+    focusTimer->setInterval(1000);
+    connect(focusTimer, &QTimer::timeout, this, [this] { scoreTable->setFocus(); });
+    focusTimer->start();
+}
+
+MainWindow::~MainWindow() = default;
+
+QAction *MainWindow::addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    // Disabled until a command is connected to it.
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setEnabled(false);
+    return item;
+}
+
+QAction *MainWindow::action(const char *name) const
+{
+    return findChild<QAction *>(QString::fromLatin1(name));
+}
+
+void MainWindow::runCommand(const std::function<void()> &command)
+{
+    try {
+        command();
+    } catch (const Failure &e) {
+        showError(m_relay, e.message());
+    }
+}
+
+void MainWindow::createTable()
+{
+    scoreTable = new QTableView(m_central);
+    scoreTable->setObjectName(QStringLiteral("scoreTable"));
+    m_tableModel = new GridModel(m_sheet.scoreTable, this);
+    scoreTable->setModel(m_tableModel);
+    scoreTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+    scoreTable->setSelectionMode(QAbstractItemView::SingleSelection);
+    scoreTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    scoreTable->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    scoreTable->verticalHeader()->hide();
+    scoreTable->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    scoreTable->verticalHeader()->setDefaultSectionSize(m_sheet.scoreTable.defaultRowHeight());
+    scoreTable->verticalHeader()->setMinimumSectionSize(1);
+    scoreTable->horizontalHeader()->setMinimumSectionSize(1);
+    scoreTable->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    scoreTable->horizontalHeader()->setSectionsClickable(false);
+    scoreTable->setWordWrap(false);
+    applyColumnWidths(scoreTable, m_sheet.scoreTable);
+    new HeaderClickSort(
+            scoreTable, m_sheet.scoreTable, [this](const auto &command) { runCommand(command); });
+
+    // The core grid is the source of truth: the view only follows it, and a row the user
+    // picks goes through the grid's selection check (which loads the archer).
+    SortGrid &grid = m_sheet.scoreTable;
+    grid.onCellWritten = [this](int col, int row) { m_tableModel->cellWritten(col, row); };
+    grid.onLayoutChanged = [this] { m_tableModel->layoutChanged(); };
+    grid.onCurrentChanged = [this] { showCurrentRow(); };
+    connect(m_tableModel, &GridModel::refreshed, this, [this] {
+        applyColumnWidths(scoreTable, m_sheet.scoreTable);
+        showCurrentRow();
+    });
+    connect(scoreTable->selectionModel(),
+            &QItemSelectionModel::currentRowChanged,
+            this,
+            [this](const QModelIndex &current) {
+                if (m_followingCore || !current.isValid())
+                    return;
+                const int row = m_tableModel->gridRow(current.row());
+                runCommand([&] { m_sheet.scoreTable.setRow(row); });
+                showCurrentRow();
+            });
+}
+
+void MainWindow::applyColumnWidths(QTableView *view, const StringGrid &grid)
+{
+    const int fixed = grid.fixedCols();
+    for (int col = fixed; col < grid.colCount(); ++col)
+        if (view->columnWidth(col - fixed) != grid.colWidth(col))
+            view->setColumnWidth(col - fixed, grid.colWidth(col));
+}
+
+void MainWindow::showCurrentRow()
+{
+    const int row = m_tableModel->modelRow(m_sheet.scoreTable.row());
+    if (row < 0 || row >= m_tableModel->rowCount())
+        return;
+    const QModelIndex index = m_tableModel->index(row, 0);
+    if (scoreTable->selectionModel()->currentIndex().row() == row)
+        return;
+    m_followingCore = true;
+    scoreTable->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scoreTable->scrollTo(index);
+    m_followingCore = false;
+}
+
+QLabel *MainWindow::addLabel(QWidget *parent, const QString &text, int x, int y)
+{
+    auto *label = new QLabel(text, parent);
+    label->move(x, y);
+    label->adjustSize();
+    return label;
+}
+
+QLineEdit *
+MainWindow::addTextField(TextField &field, const char *name, int x, int width, const QString &tip)
+{
+    auto *edit = new QLineEdit(entryPanel);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setGeometry(x, 104, width, 21);
+    edit->setToolTip(tip);
+    edit->setReadOnly(field.readOnly());
+    edit->setText(fromCp932(field.text()));
+    connect(edit, &QLineEdit::textEdited, this, [this, edit, &field](const QString &text) {
+        QByteArray bytes;
+        if (!toCp932(text, &bytes)) {
+            edit->setText(fromCp932(field.text()));
+            showMessage(m_relay, texts::kTitle, texts::kNotCp932);
+            return;
+        }
+        runCommand([&] { field.setText(bytes); });
+        // A comma empties the field in the core; show what the field really holds.
+        if (edit->text() != fromCp932(field.text()))
+            edit->setText(fromCp932(field.text()));
+    });
+    field.onTextChanged = [edit, &field] {
+        const QString text = fromCp932(field.text());
+        if (edit->text() != text)
+            edit->setText(text);
+    };
+    return edit;
+}
+
+QSpinBox *MainWindow::addNumberField(
+        NumberField &field, const char *name, QWidget *parent, QRect geometry, const QString &tip)
+{
+    auto *spin = new QSpinBox(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->setGeometry(geometry);
+    spin->setToolTip(tip);
+    spin->setRange(field.minValue(), field.maxValue());
+    spin->setValue(field.value());
+    spin->setKeyboardTracking(true);
+    spin->setStyle(narrowSpinStyle());
+    connect(spin, &QSpinBox::textChanged, this, [this, &field](const QString &text) {
+        if (m_followingCore)
+            return;
+        runCommand([&] { field.setText(text.toLatin1()); });
+    });
+    connect(spin, &QSpinBox::editingFinished, this, [this, &field] {
+        runCommand([&] { field.leave(); });
+    });
+    field.onTextChanged = [this, spin, &field] {
+        if (spin->text() == fromCp932(field.text()))
+            return;
+        m_followingCore = true;
+        if (field.text().isEmpty())
+            spin->clear();
+        else
+            spin->setValue(field.value());
+        m_followingCore = false;
+    };
+    return spin;
+}
+
+void MainWindow::createPanel()
+{
+    entryPanel = new QWidget(m_central);
+    entryPanel->setObjectName(QStringLiteral("entryPanel"));
+    entryPanel->resize(705, 281);
+
+    teamSummary = new QTableView(entryPanel);
+    teamSummary->setObjectName(QStringLiteral("teamSummary"));
+    teamSummary->setGeometry(8, 4, 417, 81);
+    m_summaryModel = new GridModel(m_sheet.teamSummary, this);
+    teamSummary->setModel(m_summaryModel);
+    teamSummary->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    teamSummary->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    teamSummary->verticalHeader()->setDefaultSectionSize(m_sheet.teamSummary.defaultRowHeight());
+    teamSummary->verticalHeader()->setMinimumSectionSize(1);
+    teamSummary->verticalHeader()->setFixedWidth(m_sheet.teamSummary.colWidth(0));
+    teamSummary->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    teamSummary->horizontalHeader()->setSectionsClickable(false);
+    applyColumnWidths(teamSummary, m_sheet.teamSummary);
+    new HeaderClickSort(
+            teamSummary, m_sheet.teamSummary, [this](const auto &command) { runCommand(command); });
+    m_sheet.teamSummary.onCellWritten
+            = [this](int col, int row) { m_summaryModel->cellWritten(col, row); };
+    m_sheet.teamSummary.onLayoutChanged = [this] { m_summaryModel->layoutChanged(); };
+
+    positionText = addLabel(entryPanel, m_sheet.positionText(), 440, 16);
+    positionText->setObjectName(QStringLiteral("positionText"));
+    positionText->setMinimumWidth(130);
+    m_sheet.onPositionTextChanged = [this] { positionText->setText(m_sheet.positionText()); };
+    addLabel(entryPanel, texts::kArcherCountLabel, 440, 52);
+    addNumberField(m_sheet.archerCountField,
+                   "archerCountField",
+                   entryPanel,
+                   QRect(496, 48, 57, 21),
+                   QString());
+
+    const int xs[] = {72, 144, 216, 288, 328, 368, 408, 448, 488, 528};
+    for (int i = 0; i < 10; ++i)
+        addLabel(entryPanel, texts::kFieldLabels[i], xs[i], 88);
+    addTextField(m_sheet.bibField, "bibField", 72, 73, QString());
+    addTextField(m_sheet.nameField, "nameField", 144, 73, QString());
+    addTextField(m_sheet.affiliationField, "affiliationField", 216, 73, QString());
+    addNumberField(
+            m_sheet.hitsField, "hitsField", entryPanel, QRect(288, 104, 41, 21), texts::kHitsTip);
+    addNumberField(
+            m_sheet.tensField, "tensField", entryPanel, QRect(328, 104, 41, 21), texts::kTensTip);
+    addNumberField(m_sheet.xsField, "xsField", entryPanel, QRect(368, 104, 41, 21), texts::kXsTip);
+    addTextField(m_sheet.totalField, "totalField", 408, 41, texts::kTotalTip);
+    addTextField(m_sheet.remark1Field, "remark1Field", 448, 41, texts::kRemark1Tip);
+    addTextField(m_sheet.remark2Field, "remark2Field", 488, 41, texts::kRemark2Tip);
+    addTextField(m_sheet.remark3Field, "remark3Field", 528, 41, texts::kRemark3Tip);
+
+    connect(addButton("previousArcherButton", texts::kUp, QRect(8, 96, 33, 25)),
+            &QToolButton::clicked,
+            this,
+            [this] { runCommand([this] { m_sheet.previousArcher(); }); });
+    connect(addButton("nextArcherButton", texts::kDown, QRect(40, 96, 33, 25)),
+            &QToolButton::clicked,
+            this,
+            [this] { runCommand([this] { m_sheet.nextArcher(); }); });
+
+    endGrid = new EndGridWidget(m_sheet, entryPanel);
+    endGrid->setGeometry(8, 128, 301, 150);
+    connect(endGrid, &EndGridWidget::scoreChosen, this, &MainWindow::enterScore);
+    connect(endGrid, &EndGridWidget::paintFailed, this, &MainWindow::reportPaintFailure);
+    m_sheet.onEndGridDirty = [this] { scheduleEndGridDrawing(); };
+    if (m_sheet.endGridDirty())
+        scheduleEndGridDrawing();
+
+    for (int n = 1; n <= 61; ++n) {
+        const QRect where
+                = n == 1 ? QRect(309, 128, 25, 25)
+                         : QRect(333 + 24 * ((n - 2) % 10), 128 + 24 * ((n - 2) / 10), 25, 25);
+        QToolButton *button
+                = addButton(QByteArray("scoreButton" + QByteArray::number(n - 1)).constData(),
+                            QString::number(n - 1),
+                            where);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, n] { enterScore(n - 1); });
+    }
+}
+
+QToolButton *MainWindow::addButton(const char *name, const QString &caption, QRect geometry)
+{
+    auto *button = new QToolButton(entryPanel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(caption);
+    button->setGeometry(geometry);
+    button->setAutoRaise(false);
+    return button;
+}
+
+void MainWindow::enterScore(int value)
+{
+    runCommand([&] { m_sheet.enterScore(value); });
+    endGrid->update();
+}
+
+void MainWindow::scheduleEndGridDrawing()
+{
+    m_paintFailureShown = false;
+    endGrid->update();
+    if (m_drawQueued)
+        return;
+    m_drawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_drawQueued = false;
+        runCommand([this] { m_sheet.endGridDrawn(); });
+        endGrid->update();
+    });
+}
+
+void MainWindow::reportPaintFailure(const QString &message)
+{
+    // A cell that cannot be drawn is reported once, not at every repaint of the grid.
+    if (m_paintFailureShown)
+        return;
+    m_paintFailureShown = true;
+    QTimer::singleShot(0, this, [this, message] { showError(m_relay, message); });
+}
+
+void MainWindow::createFileList(const QString &folder)
+{
+    m_fileListLabel = addLabel(entryPanel, texts::kFileListLabel, 576, 8);
+    fileList = new QListWidget(entryPanel);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setGeometry(576, 24, 121, 257);
+    // Built once, when the folder is set: a sheet saved later is listed from the next start.
+    QFileIconProvider icons;
+    for (const QString &path : sheetFileList(folder)) {
+        const QFileInfo info(path);
+        auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
+        item->setData(Qt::UserRole, path);
+    }
+    connect(fileList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (!item)
+            return;
+        const QString path = item->data(Qt::UserRole).toString();
+        runCommand([&] { switchToListedSheet(m_sheet, m_relay, path); });
+        refreshFromSheet();
+    });
+}
+
+void MainWindow::applyScreenMode(int mode)
+{
+    const ScreenLayout layout = screenLayout(mode);
+    const QSize client = layout.clientArea
+                                 ? QSize(layout.window.width(),
+                                         layout.window.height() + menuBar()->sizeHint().height())
+                                 : QSize(layout.window.width() - kFrameWidth,
+                                         layout.window.height() - kFrameHeight);
+    setFixedSize(client);
+    scoreTable->setGeometry(0, 0, layout.table.width(), layout.table.height());
+    entryPanel->move(-8, layout.panelTop);
+    m_fileListLabel->setVisible(layout.fileListShown);
+    fileList->setVisible(layout.fileListShown);
+}
+
+UserDialogs &MainWindow::dialogs()
+{
+    return m_relay;
+}
+
+void MainWindow::setDialogs(UserDialogs *dialogs)
+{
+    m_relay.target = dialogs ? dialogs : m_qtDialogs.get();
+}
+
+void MainWindow::onMenu(const char *name, const std::function<void()> &command)
+{
+    QAction *item = action(name);
+    item->setEnabled(true);
+    connect(item, &QAction::triggered, this, [this, command] {
+        runCommand(command);
+        refreshFromSheet();
+    });
+}
+
+void MainWindow::connectCommands()
+{
+    onMenu("actionNewSheet", [this] { newSheet(m_sheet); });
+    onMenu("actionOpenSheet", [this] { openSheet(m_sheet, m_relay); });
+    onMenu("actionSaveSheet", [this] { saveSheet(m_sheet, m_relay); });
+    onMenu("actionInsertArcher", [this] { insertArcher(m_sheet, m_relay); });
+    onMenu("actionDeleteArcher", [this] { deleteArcher(m_sheet); });
+    onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
+    onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
+    onMenu("actionRankByScore", [this] { rankByScore(m_sheet); });
+    onMenu("actionRankByScoreWithRanks", [this] { rankByScoreWithRanks(m_sheet); });
+    onMenu("actionRankByAffiliation", [this] { rankByAffiliation(m_sheet); });
+    onMenu("actionRankByBib", [this] { rankByBib(m_sheet); });
+    onMenu("actionRankByName", [this] { rankByName(m_sheet); });
+    onMenu("actionRankByDistanceA", [this] { rankByDistanceA(m_sheet); });
+    onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
+    onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
+    onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    action("actionExit")->setEnabled(true);
+    connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
+    action("actionAbout")->setEnabled(true);
+    connect(action("actionAbout"), &QAction::triggered, this, [this] {
+        AboutBox about(this);
+        about.exec();
+    });
+}
+
+void MainWindow::refreshFromSheet()
+{
+    setWindowTitle(m_sheet.caption);
+    for (int d = 0; d < DistanceCount; ++d)
+        action(kDistanceRankingActions[d])->setText(fromCp932(m_sheet.rankingMenuCaptions[d]));
+    endGrid->update();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // A failed save keeps the window open, so the sheet is not lost.
+    bool close = false;
+    runCommand([&] { close = confirmClose(m_sheet, m_relay); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void MainWindow::createMenu()
+{
+    QMenu *file = menuBar()->addMenu(QStringLiteral("ファイル"));
+    addItem(file, "actionNewSheet", QStringLiteral("新規作成"));
+    addItem(file, "actionOpenSheet", QStringLiteral("点数シートを開く"));
+    addItem(file, "actionSaveSheet", QStringLiteral("点数シートの保存"));
+    addItem(file, "actionResultsPage", QStringLiteral("HTMLファイルの作成"));
+    addItem(file, "actionPrint", QStringLiteral("印刷"));
+    addItem(file, "actionExit", QStringLiteral("終了"));
+
+    QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));
+    addItem(results, "actionTeamTotals", QStringLiteral("チーム点数"));
+    addItem(results, "actionRankByScore", QStringLiteral("個人点数順"));
+    addItem(results,
+            "actionRankByScoreWithRanks",
+            QStringLiteral("個人点数順（備考-1に順位掃き出し）"));
+    addItem(results, "actionRankByAffiliation", QStringLiteral("個人所属別点数順"));
+    addItem(results, "actionRankByBib", QStringLiteral("個人ゼッケン順"));
+    addItem(results, "actionRankByName", QStringLiteral("個人氏名順"));
+    for (const char *name : kDistanceRankingActions)
+        addItem(results, name, QString());
+
+    QMenu *graphs = menuBar()->addMenu(QStringLiteral("グラフ"));
+    addItem(graphs, "actionEndTotalGraph", QStringLiteral("チームエンド毎合計点"));
+    addItem(graphs, "actionEndAverageGraph", QStringLiteral("チームエンド毎平均点"));
+    addItem(graphs, "actionCumulativeGraph", QStringLiteral("チーム累計合計点"));
+    addItem(graphs, "actionBestCumulativeGraph", QStringLiteral("チーム上位者累計合計点"));
+
+    QMenu *settings = menuBar()->addMenu(QStringLiteral("設定"));
+    addItem(settings, "actionSettings", QStringLiteral("設定"));
+
+    QMenu *table = menuBar()->addMenu(QStringLiteral("表操作"));
+    addItem(table, "actionInsertArcher", QStringLiteral("列挿入"));
+    addItem(table, "actionDeleteArcher", QStringLiteral("列削除"));
+    addItem(table, "actionInsertTeam", QStringLiteral("列挿入（団体）"));
+
+    QMenu *other = menuBar()->addMenu(QStringLiteral("その他"));
+    addItem(other, "actionCreateShortcut", QStringLiteral("ショートカットを作る"));
+    addItem(other, "actionRemoveShortcut", QStringLiteral("ショートカットをけす"));
+    addItem(other, "actionAbout", QStringLiteral("バージョン情報"));
+}
+
+} // namespace velquon
