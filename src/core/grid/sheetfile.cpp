@@ -2,10 +2,10 @@
 // no quoting, CR LF after every line.
 #include "sortgrid.h"
 
+#include "io/atomicwrite.h"
 #include "text/failure.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -162,19 +162,7 @@ void SortGrid::SaveToFile(const QString &fileName, char separator)
         *out++ = '\n';
     }
 
-    // Written beside the old file and renamed over it, so a failed save leaves it untouched.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(fileName));
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        throw Failure(QStringLiteral("ストリームへの書き込みエラー"));
-    }
-    if (!file.commit()) {
-        if (file.error() == QFileDevice::WriteError)
-            throw Failure(QStringLiteral("ストリームへの書き込みエラー"));
-        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(fileName));
-    }
+    writeFileAtomically(fileName, content);
 }
 
 } // namespace velquon
