@@ -60,6 +60,8 @@ Sheet::Sheet(const ProgramSettings &settings, const QString &programsDir)
 
     scoreTable.onSelectCell = [this](int, int row) { return selectArcherRow(row); };
     endGrid.onCellWritten = [this](int, int) { endGridCellWritten(); };
+    // Typed digits belong to the cell they were typed in.
+    endGrid.onCurrentChanged = [this] { m_typedScore.clear(); };
     bibField.OnChange = [this] { textFieldChanged(bibField, TableCol::Bib); };
     nameField.OnChange = [this] { textFieldChanged(nameField, TableCol::Name); };
     affiliationField.OnChange
@@ -112,6 +114,7 @@ void Sheet::refreshPanel(int row)
 void Sheet::fillPanel(int row)
 {
     const SortGrid &table = scoreTable;
+    m_typedScore.clear(); // typed for the archer shown before
     hitsField.setValue(strToInt(table.cell(TableCol::Hits, row)));
     tensField.setValue(strToInt(table.cell(TableCol::Tens, row)));
     xsField.setValue(strToInt(table.cell(TableCol::Xs, row)));
@@ -158,32 +161,53 @@ void Sheet::storeCell(int col, const QByteArray &text)
 
 void Sheet::enterScore(int value)
 {
+    m_typedScore.clear();
     endGrid.setCell(endGrid.col(), endGrid.row(), intToStr(value));
     recalculateEndTotals();
 }
 
+bool Sheet::typeDigit(int digit)
+{
+    constexpr int kMaxDigits = 2;
+    constexpr int kHighestScore = 60;
+    if (digit < 0 || digit > 9 || m_typedScore.size() >= kMaxDigits)
+        return false;
+    const QByteArray typed = m_typedScore + char('0' + digit);
+    if (typed.toInt() > kHighestScore)
+        return false;
+    m_typedScore = typed;
+    return true;
+}
+
+void Sheet::eraseTypedDigit()
+{
+    m_typedScore.chop(1);
+}
+
+void Sheet::cancelTypedScore()
+{
+    m_typedScore.clear();
+}
+
+std::optional<int> Sheet::takeTypedScore()
+{
+    if (m_typedScore.isEmpty())
+        return std::nullopt;
+    const int value = m_typedScore.toInt();
+    m_typedScore.clear();
+    return value;
+}
+
+void Sheet::clearEnd()
+{
+    m_typedScore.clear();
+    endGrid.setCell(endGrid.col(), endGrid.row(), {});
+    writeEndTotals();
+}
+
 void Sheet::recalculateEndTotals()
 {
-    // Cells from a file may hold numbers whose sum overflows an int.
-    qint64 subtotals[DistanceCount] = {};
-    for (int d = 1; d <= DistanceCount; ++d) {
-        for (int e = 1; e <= EndsPerDistance; ++e)
-            subtotals[d - 1] += scoreValue(endGrid.cell(e, d));
-    }
-    for (int d = 1; d <= DistanceCount; ++d)
-        endGrid.setCell(EndGrid::SubtotalCol, d, QByteArray::number(subtotals[d - 1]));
-
-    // The subtotal cells hold exactly these sums now.
-    qint64 total = 0;
-    for (qint64 subtotal : subtotals)
-        total += subtotal;
-    totalField.setText(QByteArray::number(total));
-
-    // Rewriting the ends with their own texts has them drawn again (and so stored).
-    for (int d = 1; d <= DistanceCount; ++d) {
-        for (int e = 1; e <= EndsPerDistance; ++e)
-            endGrid.setCell(e, d, endGrid.cell(e, d));
-    }
+    writeEndTotals();
 
     const int mode = settings.InputAssistMode;
     if (mode == 2) {
@@ -210,6 +234,30 @@ void Sheet::recalculateEndTotals()
     endGrid.setCurrentCell(col, row);
 }
 
+void Sheet::writeEndTotals()
+{
+    // Cells from a file may hold numbers whose sum overflows an int.
+    qint64 subtotals[DistanceCount] = {};
+    for (int d = 1; d <= DistanceCount; ++d) {
+        for (int e = 1; e <= EndsPerDistance; ++e)
+            subtotals[d - 1] += scoreValue(endGrid.cell(e, d));
+    }
+    for (int d = 1; d <= DistanceCount; ++d)
+        endGrid.setCell(EndGrid::SubtotalCol, d, QByteArray::number(subtotals[d - 1]));
+
+    // The subtotal cells hold exactly these sums now.
+    qint64 total = 0;
+    for (qint64 subtotal : subtotals)
+        total += subtotal;
+    totalField.setText(QByteArray::number(total));
+
+    // Rewriting the ends with their own texts has them drawn again (and so stored).
+    for (int d = 1; d <= DistanceCount; ++d) {
+        for (int e = 1; e <= EndsPerDistance; ++e)
+            endGrid.setCell(e, d, endGrid.cell(e, d));
+    }
+}
+
 void Sheet::previousArcher()
 {
     if (scoreTable.row() > 1)
@@ -220,6 +268,19 @@ void Sheet::nextArcher()
 {
     if (scoreTable.row() <= scoreTable.rowCount() - 2)
         scoreTable.setRow(scoreTable.row() + 1);
+}
+
+bool Sheet::selectArcherByBib(const QByteArray &bib)
+{
+    if (bib.isEmpty())
+        return false;
+    for (int row = scoreTable.fixedRows(); row < scoreTable.rowCount(); ++row) {
+        if (scoreTable.cellView(TableCol::Bib, row) == bib) {
+            scoreTable.setRow(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 void Sheet::scoreMenuOpened()

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace velquon {
 
@@ -85,14 +86,31 @@ public:
     void storeArcher();
 
     // A score button or popup item: the value into the end grid's current cell, then
-    // recalculateEndTotals.
+    // recalculateEndTotals. Digits being typed are dropped.
     void enterScore(int value);
+
+    // A score typed on the keyboard into the end grid's current cell, shown there until it
+    // is committed through enterScore. It is dropped when the current cell or the archer
+    // changes.
+    const QByteArray &typedScore() const { return m_typedScore; }
+    // Adds a digit; false, with nothing changed, for a third digit or a value above 60.
+    bool typeDigit(int digit);
+    void eraseTypedDigit();
+    void cancelTypedScore();
+    // The typed value, cleared; nullopt when nothing is typed. The caller enters it.
+    std::optional<int> takeTypedScore();
+    // Empties the current end and recalculates the subtotals and the total; the cursor
+    // stays. A non-number end stops it with ConversionError, the end already empty.
+    void clearEnd();
     // Subtotals and total from the ends, then the cursor moves by InputAssistMode (modes 2
     // and 3 leave a pending move to the next archer). A non-number end stops it with
     // ConversionError before anything is written.
     void recalculateEndTotals();
     void previousArcher(); // "↑": the archer above, if any
     void nextArcher();     // "↓": the archer below, if any
+    // The bib jump: selects the first archer row whose bib is exactly this text; false,
+    // with the selection unchanged, when no row has it (or the text is empty).
+    bool selectArcherByBib(const QByteArray &bib);
     // Opening the score popup selects the end cell under endGridMousePos, if any.
     void scoreMenuOpened();
 
@@ -118,8 +136,10 @@ private:
     void endGridCellWritten();
     void setPositionText(int row);
     void storeCell(int col, const QByteArray &text);
+    void writeEndTotals();
 
     QString m_positionText;
+    QByteArray m_typedScore;
     bool m_loadingRecord = false;
     bool m_advancePending = false;
     bool m_endGridDirty = false;
