@@ -3,16 +3,23 @@
 #include "sheet/sheet.h"
 #include "text/cp932.h"
 #include "text/failure.h"
+#include "windowtexts.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QToolTip>
 
 namespace velquon {
 
 namespace {
 constexpr int kLine = 1; // grid line width
-}
+// A score being typed: pale yellow under a dark-blue, underlined value with a caret.
+const QColor kTypingBackground(255, 246, 191);
+const QColor kTypingInk(0, 0, 139);
+} // namespace
 
 EndGridWidget::EndGridWidget(Sheet &sheet, QWidget *parent)
     : QWidget(parent)
@@ -67,9 +74,26 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
             QColor background
                     = fixed ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
             QColor ink = palette().color(QPalette::Text);
+            if (!fixed && m_marked.contains({col, row}))
+                background = texts::kMarkedBackground;
             if (current && !fixed) {
                 background = palette().color(QPalette::Highlight);
                 ink = palette().color(QPalette::HighlightedText);
+            }
+            if (current && !fixed && !m_sheet.typedScore().isEmpty()) {
+                painter.fillRect(cell, kTypingBackground);
+                painter.setPen(kTypingInk);
+                QFont font = painter.font();
+                font.setUnderline(true);
+                painter.setFont(font);
+                const QString typed = QString::fromLatin1(m_sheet.typedScore());
+                const int baseline = painter.fontMetrics().ascent();
+                painter.drawText(cell.left() + 2, cell.top() + 2 + baseline, typed);
+                font.setUnderline(false);
+                painter.setFont(font);
+                const int caret = cell.left() + 3 + painter.fontMetrics().horizontalAdvance(typed);
+                painter.drawLine(caret, cell.top() + 3, caret, cell.top() + 14);
+                continue;
             }
             painter.fillRect(cell, background);
             const QString text = fromCp932(grid.cell(col, row));
@@ -125,8 +149,85 @@ void EndGridWidget::mousePressEvent(QMouseEvent *event)
             }
 }
 
+void EndGridWidget::setMarkedCells(const QMap<std::pair<int, int>, QString> &cells)
+{
+    if (cells == m_marked)
+        return;
+    m_marked = cells;
+    update();
+}
+
+bool EndGridWidget::event(QEvent *event)
+{
+    // Tab commits a typed score instead of leaving the grid; with nothing typed it moves
+    // the focus on as everywhere else.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !m_sheet.typedScore().isEmpty()) {
+            typeKey(key);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (auto it = m_marked.cbegin(); it != m_marked.cend(); ++it) {
+            if (cellRect(it.key().first, it.key().second).contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), it.value(), this);
+                return true;
+            }
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+// The keys of typed entry; false for a key it does not handle.
+bool EndGridWidget::typeKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!m_sheet.typeDigit(key - Qt::Key_0))
+            QApplication::beep();
+        update();
+        return true;
+    }
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        if (const auto value = m_sheet.takeTypedScore())
+            emit scoreChosen(*value);
+        update();
+        return true;
+    case Qt::Key_Backspace:
+        m_sheet.eraseTypedDigit();
+        update();
+        return true;
+    case Qt::Key_Escape:
+        if (m_sheet.typedScore().isEmpty())
+            return false;
+        m_sheet.cancelTypedScore();
+        update();
+        return true;
+    case Qt::Key_Delete:
+        emit endCleared();
+        update();
+        return true;
+    default:
+        return false;
+    }
+}
+
 void EndGridWidget::keyPressEvent(QKeyEvent *event)
 {
+    if (typeKey(event))
+        return;
     StringGrid &grid = m_sheet.endGrid;
     int col = grid.col();
     int row = grid.row();

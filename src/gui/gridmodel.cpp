@@ -1,7 +1,9 @@
 #include "gridmodel.h"
 
 #include "text/cp932.h"
+#include "windowtexts.h"
 
+#include <QColor>
 #include <QTimer>
 
 namespace velquon {
@@ -25,11 +27,39 @@ int GridModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : m_cols;
 }
 
+void GridModel::setRowNotes(std::function<QString(int)> notes)
+{
+    beginResetModel();
+    m_rowNotes = std::move(notes);
+    m_noteCache.clear();
+    endResetModel();
+}
+
+void GridModel::refreshRowNotes()
+{
+    m_noteCache.clear();
+    if (m_rows > 0 && m_cols > 0)
+        emit dataChanged(
+                index(0, 0), index(m_rows - 1, m_cols - 1), {Qt::BackgroundRole, Qt::ToolTipRole});
+}
+
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if (!index.isValid())
         return {};
-    return fromCp932(m_grid.cell(gridCol(index.column()), gridRow(index.row())));
+    if (role == Qt::DisplayRole)
+        return fromCp932(m_grid.cell(gridCol(index.column()), gridRow(index.row())));
+    if ((role != Qt::BackgroundRole && role != Qt::ToolTipRole) || !m_rowNotes)
+        return {};
+    const int row = gridRow(index.row());
+    auto note = m_noteCache.constFind(row);
+    if (note == m_noteCache.cend())
+        note = m_noteCache.insert(row, m_rowNotes(row));
+    if (note->isEmpty())
+        return {};
+    if (role == Qt::ToolTipRole)
+        return *note;
+    return texts::kMarkedBackground;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -43,6 +73,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 void GridModel::cellWritten(int col, int row)
 {
+    m_noteCache.remove(row);
     if (m_top < 0) {
         m_top = m_bottom = row;
         m_left = m_right = col;
@@ -57,6 +88,7 @@ void GridModel::cellWritten(int col, int row)
 
 void GridModel::layoutChanged()
 {
+    m_noteCache.clear();
     m_layoutDirty = true;
     scheduleFlush();
 }
@@ -77,6 +109,7 @@ void GridModel::flush()
                               || m_cols != m_grid.colCount() - m_grid.fixedCols();
     if (m_layoutDirty || shapeChanged) {
         beginResetModel();
+        m_noteCache.clear();
         m_fixedRows = m_grid.fixedRows();
         m_fixedCols = m_grid.fixedCols();
         m_rows = m_grid.rowCount() - m_fixedRows;
@@ -89,10 +122,13 @@ void GridModel::flush()
         }
         const int top = std::max(0, modelRow(m_top));
         const int bottom = std::min(m_rows - 1, modelRow(m_bottom));
-        const int left = std::max(0, m_left - m_fixedCols);
-        const int right = std::min(m_cols - 1, m_right - m_fixedCols);
+        // A written cell can change its whole row's mark.
+        const int left = m_rowNotes ? 0 : std::max(0, m_left - m_fixedCols);
+        const int right = m_rowNotes ? m_cols - 1 : std::min(m_cols - 1, m_right - m_fixedCols);
         if (top <= bottom && left <= right)
-            emit dataChanged(index(top, left), index(bottom, right), {Qt::DisplayRole});
+            emit dataChanged(index(top, left),
+                             index(bottom, right),
+                             {Qt::DisplayRole, Qt::BackgroundRole, Qt::ToolTipRole});
     }
     m_layoutDirty = false;
     m_top = m_bottom = m_left = m_right = -1;

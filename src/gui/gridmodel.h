@@ -3,6 +3,9 @@
 #include "grid/stringgrid.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+
+#include <functional>
 
 namespace velquon {
 
@@ -25,6 +28,12 @@ public:
     int modelRow(int gridRow) const { return gridRow - m_fixedRows; }
     int gridCol(int modelCol) const { return modelCol + m_fixedCols; }
 
+    // Marks rows: the note of a grid row (empty for none) becomes its whole row's soft
+    // background and tooltip. Notes are asked once per row until a cell of it is written.
+    void setRowNotes(std::function<QString(int gridRow)> notes);
+    // The notes depend on something besides the cells (a setting): ask them all again.
+    void refreshRowNotes();
+
     // Called by the grid's notifications (the owner forwards them).
     void cellWritten(int col, int row);
     void layoutChanged();
@@ -45,6 +54,8 @@ private:
     bool m_flushQueued = false;
     bool m_layoutDirty = false;
     int m_top = -1, m_bottom = -1, m_left = -1, m_right = -1;
+    std::function<QString(int)> m_rowNotes;
+    mutable QHash<int, QString> m_noteCache;
 };
 
 } // namespace velquon

@@ -13,6 +13,7 @@
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
+#include "sheet/archerchecks.h"
 #include "sheet/sheet.h"
 #include "teaminsertdialog.h"
 #include "text/cp932.h"
@@ -29,6 +30,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QProxyStyle>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStyleOptionComplex>
 #include <QTableView>
@@ -109,6 +111,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     connectCommands();
+    createKeyboardCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
@@ -173,11 +176,20 @@ void MainWindow::createTable()
     SortGrid &grid = m_sheet.scoreTable;
     grid.onCellWritten = [this](int col, int row) { m_tableModel->cellWritten(col, row); };
     grid.onLayoutChanged = [this] { m_tableModel->layoutChanged(); };
-    grid.onCurrentChanged = [this] { showCurrentRow(); };
+    grid.onCurrentChanged = [this] {
+        showCurrentRow();
+        showPanelChecks();
+    };
     connect(m_tableModel, &GridModel::refreshed, this, [this] {
         applyColumnWidths(scoreTable, m_sheet.scoreTable);
         showCurrentRow();
+        showPanelChecks();
     });
+    m_tableModel->setRowNotes([this](int row) {
+        return problemsText(checkArcher(m_sheet.scoreTable, row, m_sheet.settings.DefaultHits));
+    });
+    // An archer chosen in the table is scored next.
+    connect(scoreTable, &QAbstractItemView::clicked, this, [this] { endGrid->setFocus(); });
     connect(scoreTable->selectionModel(),
             &QItemSelectionModel::currentRowChanged,
             this,
@@ -346,6 +358,10 @@ void MainWindow::createPanel()
     endGrid = new EndGridWidget(m_sheet, entryPanel);
     endGrid->setGeometry(8, 128, 301, 150);
     connect(endGrid, &EndGridWidget::scoreChosen, this, &MainWindow::enterScore);
+    connect(endGrid, &EndGridWidget::endCleared, this, [this] {
+        runCommand([this] { m_sheet.clearEnd(); });
+        endGrid->update();
+    });
     connect(endGrid, &EndGridWidget::paintFailed, this, &MainWindow::reportPaintFailure);
     m_sheet.onEndGridDirty = [this] { scheduleEndGridDrawing(); };
     if (m_sheet.endGridDirty())
@@ -458,6 +474,158 @@ void MainWindow::onMenu(const char *name, const std::function<void()> &command)
         runCommand(command);
         refreshFromSheet();
     });
+}
+
+QAction *MainWindow::addWindowAction(const char *name, const QKeySequence &key)
+{
+    auto *item = new QAction(this);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setShortcut(key);
+    addAction(item);
+    return item;
+}
+
+void MainWindow::createKeyboardCommands()
+{
+    auto *bibField = findChild<QLineEdit *>(QStringLiteral("bibField"));
+    const std::pair<int, const char *> checkedFields[] = {{TableCol::Hits, "hitsField"},
+                                                          {TableCol::Tens, "tensField"},
+                                                          {TableCol::Xs, "xsField"},
+                                                          {TableCol::Total, "totalField"}};
+    for (const auto &[col, name] : checkedFields) {
+        auto *field = findChild<QWidget *>(QString::fromLatin1(name));
+        m_checkedFields.insert(col, field);
+        m_plainTips.insert(field, field->toolTip());
+    }
+
+    // After a command the keyboard goes where the operator types next: a new or inserted
+    // archer's bib, an opened sheet's ends, a ranking's table.
+    const std::pair<const char *, QWidget *> focusAfter[] = {
+            {"actionNewSheet", bibField},
+            {"actionOpenSheet", endGrid},
+            {"actionInsertArcher", bibField},
+            {"actionDeleteArcher", endGrid},
+            {"actionInsertTeam", bibField},
+            {"actionTeamTotals", scoreTable},
+            {"actionRankByScore", scoreTable},
+            {"actionRankByScoreWithRanks", scoreTable},
+            {"actionRankByAffiliation", scoreTable},
+            {"actionRankByBib", scoreTable},
+            {"actionRankByName", scoreTable},
+            {"actionRankByDistanceA", scoreTable},
+            {"actionRankByDistanceB", scoreTable},
+            {"actionRankByDistanceC", scoreTable},
+            {"actionRankByDistanceD", scoreTable},
+    };
+    // Connected after the commands themselves, so the focus moves once they have run.
+    for (const auto &[name, widget] : focusAfter)
+        connect(action(name), &QAction::triggered, widget, [widget = widget] {
+            widget->setFocus();
+        });
+
+    action("actionNewSheet")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    action("actionOpenSheet")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    action("actionSaveSheet")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+
+    // "↑" and "↓" from anywhere in the window; the chosen archer's ends are typed next.
+    const std::tuple<const char *, Qt::Key, void (Sheet::*)()> archerMoves[]
+            = {{"actionPreviousArcher", Qt::Key_PageUp, &Sheet::previousArcher},
+               {"actionNextArcher", Qt::Key_PageDown, &Sheet::nextArcher}};
+    for (const auto &[name, key, move] : archerMoves)
+        connect(addWindowAction(name, QKeySequence(key)),
+                &QAction::triggered,
+                this,
+                [this, move = move] {
+                    runCommand([&] { (m_sheet.*move)(); });
+                    endGrid->setFocus();
+                });
+    findChild<QToolButton *>(QStringLiteral("previousArcherButton"))
+            ->setToolTip(texts::kPreviousArcherTip);
+    findChild<QToolButton *>(QStringLiteral("nextArcherButton"))->setToolTip(texts::kNextArcherTip);
+
+    bibSearchField = new QLineEdit(menuBar());
+    bibSearchField->setObjectName(QStringLiteral("bibSearchField"));
+    bibSearchField->setPlaceholderText(texts::kFieldLabels[0]);
+    bibSearchField->setToolTip(texts::kBibSearchTip);
+    bibSearchField->setFixedWidth(72);
+    bibSearchField->setClearButtonEnabled(true);
+    menuBar()->setCornerWidget(bibSearchField, Qt::TopRightCorner);
+    connect(bibSearchField, &QLineEdit::textEdited, this, [this] { jumpToBib(false); });
+    connect(bibSearchField, &QLineEdit::returnPressed, this, [this] { jumpToBib(true); });
+    connect(addWindowAction("actionFindBib", QKeySequence(Qt::CTRL | Qt::Key_G)),
+            &QAction::triggered,
+            this,
+            [this] {
+                bibSearchField->setFocus(Qt::ShortcutFocusReason);
+                bibSearchField->selectAll();
+            });
+
+    // Enter on a row of the table chooses that archer for scoring.
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *choose = new QShortcut(
+                QKeySequence(key), scoreTable, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(choose, &QShortcut::activated, this, [this] { endGrid->setFocus(); });
+    }
+}
+
+// Each typed character jumps at once; Enter then hands the keyboard to the end grid.
+void MainWindow::jumpToBib(bool typingDone)
+{
+    QByteArray bib;
+    bool found = false;
+    if (toCp932(bibSearchField->text().trimmed(), &bib))
+        runCommand([&] { found = m_sheet.selectArcherByBib(bib); });
+    if (!typingDone)
+        return;
+    if (found)
+        endGrid->setFocus();
+    else
+        QApplication::beep();
+}
+
+// The current archer's checks, shown on the panel fields and end grid cells concerned.
+void MainWindow::showPanelChecks()
+{
+    if (!endGrid)
+        return; // still being built
+    const QList<ArcherProblem> problems = checkArcher(
+            m_sheet.scoreTable, m_sheet.scoreTable.row(), m_sheet.settings.DefaultHits);
+    QHash<QWidget *, QStringList> fieldNotes;
+    QMap<std::pair<int, int>, QString> cellNotes;
+    for (const ArcherProblem &problem : problems) {
+        for (const int col : problem.columns) {
+            if (QWidget *field = m_checkedFields.value(col)) {
+                fieldNotes[field].append(problem.message);
+                continue;
+            }
+            for (int d = 1; d <= DistanceCount; ++d) {
+                std::pair<int, int> cell{0, 0};
+                if (col == TableCol::subtotal(d))
+                    cell = {EndGrid::SubtotalCol, d};
+                for (int e = 1; e <= EndsPerDistance; ++e)
+                    if (col == TableCol::end(d, e))
+                        cell = {e, d};
+                if (cell.first == 0)
+                    continue;
+                QString &note = cellNotes[cell];
+                note += (note.isEmpty() ? QString() : QStringLiteral("\n")) + problem.message;
+            }
+        }
+    }
+    for (QWidget *field : std::as_const(m_checkedFields)) {
+        const QStringList notes = fieldNotes.value(field);
+        QStringList tip{m_plainTips.value(field)};
+        tip.removeAll(QString());
+        const QString newTip = (tip + notes).join(QLatin1Char('\n'));
+        if (field->toolTip() == newTip)
+            continue;
+        field->setToolTip(newTip);
+        QPalette palette;
+        if (!notes.isEmpty())
+            palette.setColor(QPalette::Base, texts::kMarkedBackground);
+        field->setPalette(palette);
+    }
+    endGrid->setMarkedCells(cellNotes);
 }
 
 void MainWindow::connectCommands()

@@ -2,12 +2,14 @@
 
 #include "platform/userdialogs.h"
 
+#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
 class QAction;
+class QKeySequence;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -69,6 +71,10 @@ private:
 
     void runCommand(const std::function<void()> &command);
     void onMenu(const char *name, const std::function<void()> &command);
+    void createKeyboardCommands();
+    QAction *addWindowAction(const char *name, const QKeySequence &key);
+    void jumpToBib(bool typingDone);
+    void showPanelChecks();
     void refreshFromSheet();
     void showCurrentRow();
     void enterScore(int value);
@@ -100,6 +106,10 @@ private:
     QLabel *m_fileListLabel = nullptr;
     QListWidget *fileList = nullptr;
     QTimer *focusTimer = nullptr;
+    QLineEdit *bibSearchField = nullptr;
+    // Panel fields that show a check's mark, by score table column, with their own tooltips.
+    QHash<int, QWidget *> m_checkedFields;
+    QHash<QWidget *, QString> m_plainTips;
     bool m_followingCore = false;
     bool m_drawQueued = false;
     bool m_paintFailureShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 namespace velquon::texts {
@@ -32,6 +33,11 @@ inline const QString kRemark2Tip
 inline const QString kRemark3Tip = QStringLiteral("自由にお使いください");
 inline const QString kUp = QStringLiteral("↑");
 inline const QString kDown = QStringLiteral("↓");
+inline const QString kPreviousArcherTip = QStringLiteral("前の人 (Page Up)");
+inline const QString kNextArcherTip = QStringLiteral("次の人 (Page Down)");
+inline const QString kBibSearchTip = QStringLiteral("ゼッケンで選手を選ぶ (Ctrl+G)");
+// Fields and rows whose numbers cannot be right.
+inline const QColor kMarkedBackground{255, 218, 218};
 inline const QString kNotCp932
         = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
 
