@@ -20,6 +20,7 @@ class QToolButton;
 namespace velquon {
 
 class EndGridWidget;
+class GraphWindow;
 class GridModel;
 class NumberField;
 class QtUserDialogs;
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    GraphWindow *m_graphWindow = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
