@@ -12,6 +12,8 @@
 #include "aboutbox.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
+#include "graphs/teamgraphs.h"
+#include "graphwindow.h"
 #include "platform/desktopprogrammanager.h"
 #include "platform/userdialogs.h"
 #include "publish/shortcuts.h"
@@ -116,6 +118,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     registerResources();
     QFile icon(QStringLiteral(":/velquon.png"));
@@ -501,6 +504,11 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionBestCumulativeGraph",
+           [this] { bestCumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
     action("actionExit")->setEnabled(true);
     connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
     action("actionAbout")->setEnabled(true);
