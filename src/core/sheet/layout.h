@@ -53,6 +53,13 @@ void buildTableHeaders(StringGrid &table,
                        const DistanceLabels &labels,
                        int teamTopCount);
 
+// The label-based headers of the score table's row 0: columns 4 to 7 label + "計", the
+// end columns label + "-" + end number.
+void writeDistanceHeaders(StringGrid &table, const DistanceLabels &labels);
+
+// The summary grid's column 1 header: "上位" + teamTopCount + "名計".
+QByteArray teamTopHeader(int teamTopCount);
+
 // Caption of the per-distance ranking menu item: "個人" + label + "点数順".
 QByteArray rankingMenuCaption(const QByteArray &label);
 
