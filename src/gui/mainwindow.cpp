@@ -13,6 +13,8 @@
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
+#include "settings/settingspages.h"
+#include "settingsdialog.h"
 #include "sheet/sheet.h"
 #include "teaminsertdialog.h"
 #include "text/cp932.h"
@@ -108,6 +110,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
@@ -478,6 +481,12 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionSettings", [this] {
+        const auto layout = editSettings(
+                m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
+        if (layout)
+            applyScreenMode(*layout);
+    });
     action("actionExit")->setEnabled(true);
     connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
     action("actionAbout")->setEnabled(true);

@@ -26,6 +26,7 @@ class QtUserDialogs;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
+class SettingsDialog;
 class StringGrid;
 class UserDialogs;
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
