@@ -3,12 +3,16 @@
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
+#include "qtshell.h"
 #include "qtuserdialogs.h"
+#include "resultspagedialog.h"
 #include "windowtexts.h"
 
 #include "aboutbox.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
+#include "graphs/teamgraphs.h"
+#include "graphwindow.h"
 #include "platform/userdialogs.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -95,8 +99,10 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     : QMainWindow(parent)
     , m_sheet(sheet)
     , m_qtDialogs(std::make_unique<QtUserDialogs>(this))
+    , m_qtShell(std::make_unique<QtShell>())
 {
     m_relay.target = m_qtDialogs.get();
+    m_shell.target = m_qtShell.get();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(m_sheet.caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -111,6 +117,8 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
+    m_graphWindow = new GraphWindow(this);
+    m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
@@ -453,6 +461,11 @@ void MainWindow::setDialogs(UserDialogs *dialogs)
     m_relay.target = dialogs ? dialogs : m_qtDialogs.get();
 }
 
+void MainWindow::setShell(Shell *shell)
+{
+    m_shell.target = shell ? shell : m_qtShell.get();
+}
+
 void MainWindow::onMenu(const char *name, const std::function<void()> &command)
 {
     QAction *item = action(name);
@@ -472,6 +485,7 @@ void MainWindow::connectCommands()
     onMenu("actionDeleteArcher", [this] { deleteArcher(m_sheet); });
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
+    onMenu("actionResultsPage", [this] { m_resultsPageDialog->exec(); });
     onMenu("actionRankByScore", [this] { rankByScore(m_sheet); });
     onMenu("actionRankByScoreWithRanks", [this] { rankByScoreWithRanks(m_sheet); });
     onMenu("actionRankByAffiliation", [this] { rankByAffiliation(m_sheet); });
@@ -487,6 +501,11 @@ void MainWindow::connectCommands()
         if (layout)
             applyScreenMode(*layout);
     });
+    onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionBestCumulativeGraph",
+           [this] { bestCumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
     action("actionExit")->setEnabled(true);
     connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
     action("actionAbout")->setEnabled(true);
