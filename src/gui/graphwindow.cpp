@@ -38,6 +38,7 @@ GraphWindow::GraphWindow(QWidget *parent)
     m_chartView->setGeometry(QRect(QPoint(0, 0), TeamChartSize));
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFrameShape(QFrame::NoFrame);
+    m_chartView->setBackgroundBrush(palette().window());
 
     m_okButton = new QPushButton(kOk, this);
     m_okButton->setObjectName(QStringLiteral("okButton"));

@@ -69,8 +69,9 @@ void scaleValues(QValueAxis &axis, const GraphLines &lines)
         low -= 1;
         high += 1;
     }
+    // Room above the highest point for its mark; totals never go below zero.
     const double margin = (high - low) * 0.06;
-    axis.setRange(low - margin, high + margin);
+    axis.setRange(low >= 0 ? std::max(0.0, low - margin) : low - margin, high + margin);
     axis.applyNiceNumbers();
 }
 
