@@ -9,6 +9,10 @@
 
 class QCommandLineParser;
 
+namespace velquon {
+class SortGrid;
+}
+
 namespace velquon::cli {
 
 enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
@@ -34,6 +38,10 @@ protected:
     int usageError(const QString &message, QTextStream &err) const;
     // Runs the work; a failure prints the system's message and gives ExitFailed.
     static int guarded(QTextStream &err, const std::function<void()> &work);
+    // For a verb taking just IN and OUT: loads the sheet IN and runs the work on it with OUT.
+    int onSheet(const QStringList &arguments,
+                QTextStream &err,
+                const std::function<void(SortGrid &sheet, const QString &out)> &work) const;
 };
 
 // Every verb of the tool, in the order of the usage text.
