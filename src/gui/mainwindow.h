@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/userdialogs.h"
+#include "publish/gridprinter.h"
 
 #include <QMainWindow>
 
@@ -22,6 +23,7 @@ namespace velquon {
 class EndGridWidget;
 class GridModel;
 class NumberField;
+class Printer;
 class QtUserDialogs;
 class Sheet;
 class TextField;
@@ -44,6 +46,8 @@ public:
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
+    // Tests replace the desktop's default printer with a double; null gives it back.
+    void setPrinter(Printer *printer);
     void applyScreenMode(int mode);
 
 protected:
@@ -74,6 +78,9 @@ private:
     void enterScore(int value);
     void scheduleEndGridDrawing();
     void reportPaintFailure(const QString &message);
+    void printTable();
+    void previewPrint();
+    QSize tableDpi() const;
 
     Sheet &m_sheet;
     // Every window of the program asks through the relay, so tests can swap the dialogs.
@@ -89,6 +96,9 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    // Prints the score table with its defaults and no handlers attached.
+    GridPrinter m_gridPrinter;
+    Printer *m_printer = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
