@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell.h"
 #include "platform/userdialogs.h"
 #include "publish/gridprinter.h"
 
@@ -24,7 +25,9 @@ class EndGridWidget;
 class GridModel;
 class NumberField;
 class Printer;
+class QtShell;
 class QtUserDialogs;
+class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
@@ -48,6 +51,8 @@ public:
     void setDialogs(UserDialogs *dialogs);
     // Tests replace the desktop's default printer with a double; null gives it back.
     void setPrinter(Printer *printer);
+    // Tests replace the desktop's shell (the browser open) with a recording double.
+    void setShell(Shell *shell);
     void applyScreenMode(int mode);
 
 protected:
@@ -99,6 +104,14 @@ private:
     // Prints the score table with its defaults and no handlers attached.
     GridPrinter m_gridPrinter;
     Printer *m_printer = nullptr;
+    struct RelayShell : Shell
+    {
+        Shell *target = nullptr;
+        void openDocument(const QString &path) override { target->openDocument(path); }
+    };
+    std::unique_ptr<QtShell> m_qtShell;
+    RelayShell m_shell;
+    ResultsPageDialog *m_resultsPageDialog = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
