@@ -12,6 +12,8 @@
 #include "desktopprinter.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
+#include "graphs/teamgraphs.h"
+#include "graphwindow.h"
 #include "paintercanvas.h"
 #include "pdfoutput.h"
 #include "platform/userdialogs.h"
@@ -120,6 +122,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_gridPrinter.targetGrid = &m_sheet.scoreTable;
+    m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
@@ -545,6 +548,11 @@ void MainWindow::connectCommands()
                     m_gridPrinter, tableDpi(), scoreTable->font(), pdfPageLayout(), kPdfDpi);
         });
     });
+    onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionBestCumulativeGraph",
+           [this] { bestCumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
     action("actionExit")->setEnabled(true);
     connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
     action("actionAbout")->setEnabled(true);

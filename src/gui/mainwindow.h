@@ -22,6 +22,7 @@ class QToolButton;
 namespace velquon {
 
 class EndGridWidget;
+class GraphWindow;
 class GridModel;
 class NumberField;
 class Printer;
@@ -104,6 +105,7 @@ private:
     // Prints the score table with its defaults and no handlers attached.
     GridPrinter m_gridPrinter;
     Printer *m_printer = nullptr;
+    GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {
         Shell *target = nullptr;
