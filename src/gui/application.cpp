@@ -7,10 +7,22 @@
 #include <QLocale>
 #include <QTranslator>
 
+// Q_INIT_RESOURCE declares its function at global scope.
+static void initVelquonResources()
+{
+    Q_INIT_RESOURCE(velquon);
+}
+
 namespace velquon {
+
+void registerResources()
+{
+    initVelquonResources();
+}
 
 void setUpApplication(QApplication &app)
 {
+    registerResources();
     app.setApplicationName(QStringLiteral("velquon"));
     app.setWindowIcon(QIcon(QStringLiteral(":/velquon.png")));
     app.setFont(windowFont());

@@ -26,6 +26,7 @@ class GraphWindow;
 class GridModel;
 class NumberField;
 class Printer;
+class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
 class ResultsPageDialog;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<QtShell> m_qtShell;
     RelayShell m_shell;
     ResultsPageDialog *m_resultsPageDialog = nullptr;
+    std::unique_ptr<DesktopProgramManager> m_programManager;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
