@@ -24,6 +24,8 @@
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
+#include "settings/settingspages.h"
+#include "settingsdialog.h"
 #include "sheet/sheet.h"
 #include "teaminsertdialog.h"
 #include "text/cp932.h"
@@ -126,6 +128,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_gridPrinter.targetGrid = &m_sheet.scoreTable;
+    m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     registerResources();
@@ -559,6 +562,12 @@ void MainWindow::connectCommands()
             return printToPdf(
                     m_gridPrinter, tableDpi(), scoreTable->font(), pdfPageLayout(), kPdfDpi);
         });
+    });
+    onMenu("actionSettings", [this] {
+        const auto layout = editSettings(
+                m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
+        if (layout)
+            applyScreenMode(*layout);
     });
     onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
     onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });

@@ -33,6 +33,7 @@ class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
+class SettingsDialog;
 class StringGrid;
 class UserDialogs;
 
@@ -106,6 +107,7 @@ private:
     // Prints the score table with its defaults and no handlers attached.
     GridPrinter m_gridPrinter;
     Printer *m_printer = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {
