@@ -56,6 +56,8 @@ int Rank::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
     const QStringList positionals = parser.positionalArguments();
     if (positionals.size() != 3)
         return usageError(QStringLiteral("rank expects an order and 2 file names"), err);
+    if (emptyPositional(positionals, err))
+        return ExitUsage;
     const auto found
             = std::find_if(std::begin(kOrders), std::end(kOrders), [&](const OrderName &o) {
                   return positionals.at(0) == QLatin1String(o.name);
