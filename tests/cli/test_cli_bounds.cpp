@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <functional>
-
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,31 +20,24 @@ const QByteArray kSheet = "bib,name,affiliation,Total\r\n"
 struct Verb
 {
     const char *name;
-    std::function<QStringList(const QString &in, const QString &out)> arguments;
-    int maxLines; // the verb's line limit: grid tools 10000, sheet commands 1000
+    QStringList arguments; // "IN" and "OUT" stand for the files
+    int maxLines;          // the verb's line limit: grid tools 10000, sheet commands 1000
 };
 
+// A verb's arguments: IN and OUT placed where the verb takes them.
+QStringList withFiles(QStringList arguments, const QString &in, const QString &out)
+{
+    arguments.replace(arguments.indexOf("IN"), in);
+    arguments.replace(arguments.indexOf("OUT"), out);
+    return arguments;
+}
+
 const Verb kVerbs[] = {
-        {"resave",
-         [](const QString &in, const QString &out) {
-             return QStringList{"resave", in, out};
-         },
-         10000},
-        {"sort",
-         [](const QString &in, const QString &out) {
-             return QStringList{"sort", in, out, "--column", "0"};
-         },
-         10000},
-        {"rank",
-         [](const QString &in, const QString &out) {
-             return QStringList{"rank", "score", in, out};
-         },
-         1000},
-        {"teams",
-         [](const QString &in, const QString &out) {
-             return QStringList{"teams", in, out};
-         },
-         1000},
+        {"resave", {"resave", "IN", "OUT"}, 10000},
+        {"sort", {"sort", "IN", "OUT", "--column", "0"}, 10000},
+        {"rank", {"rank", "score", "IN", "OUT"}, 1000},
+        {"teams", {"teams", "IN", "OUT"}, 1000},
+        {"html", {"html", "IN", "OUT"}, 1000},
 };
 
 QByteArray repeatedLines(int count, const QByteArray &line)
@@ -103,7 +94,7 @@ TEST_F(CliBounds, EveryVerbRefusesSheetsBeyondTheLimitsAndWritesNothing)
         for (const Verb &verb : kVerbs) {
             SCOPED_TRACE(verb.name);
             const int lines = int(sheet.content.count('\n'));
-            const int code = run(verb.arguments(path("in.csv"), path("out.csv")));
+            const int code = run(withFiles(verb.arguments, path("in.csv"), path("out.csv")));
             if (sheet.message.contains("%1") && lines <= verb.maxLines) {
                 EXPECT_EQ(code, 0) << qPrintable(err);
                 QFile::remove(path("out.csv"));
@@ -128,7 +119,7 @@ TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
     for (const Verb &verb : kVerbs) {
         for (const QString &target : targets) {
             SCOPED_TRACE(std::string(verb.name) + " " + qPrintable(target));
-            EXPECT_EQ(run(verb.arguments(path("in.csv"), target)), 1);
+            EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), target)), 1);
             EXPECT_EQ(err, QStringLiteral("ファイル %1 を作成できません\n").arg(target));
         }
     }
@@ -146,8 +137,8 @@ TEST_F(CliBounds, EveryVerbTakesAnEmptyFileNameAsAUsageError)
 {
     write(path("in.csv"), kSheet);
     for (const Verb &verb : kVerbs) {
-        for (const QStringList &arguments :
-             {verb.arguments(path("in.csv"), ""), verb.arguments("", path("out.csv"))}) {
+        for (const QStringList &arguments : {withFiles(verb.arguments, path("in.csv"), ""),
+                                             withFiles(verb.arguments, "", path("out.csv"))}) {
             SCOPED_TRACE(qPrintable(arguments.join(' ')));
             EXPECT_EQ(run(arguments), 2);
             EXPECT_TRUE(err.startsWith("velquon-cli: an empty argument names no file\nusage:"))

@@ -49,9 +49,10 @@ const Shape kShapes[] = {
         {"16 MiB of CR line ends",
          [] { return QByteArray(int(MaxSheetFileBytes), '\r'); },
          u"シートの行数が多すぎます（最大10000行）"},
+        // Saved with CR LF, its lines stay within the limit.
         {"16 MiB in long CR lines",
          [] {
-             return lines(MaxGridLines, QByteArray(int(MaxSheetFileBytes) / 10000 - 1, 'c'), "\r");
+             return lines(MaxGridLines, QByteArray(int(MaxSheetFileBytes) / 10000 - 2, 'c'), "\r");
          },
          nullptr,
          10000,
