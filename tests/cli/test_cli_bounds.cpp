@@ -38,6 +38,7 @@ const Verb kVerbs[] = {
         {"rank", {"rank", "score", "IN", "OUT"}, 1000},
         {"teams", {"teams", "IN", "OUT"}, 1000},
         {"html", {"html", "IN", "OUT"}, 1000},
+        {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
 };
 
 QByteArray repeatedLines(int count, const QByteArray &line)
