@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "application.h"
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
@@ -13,10 +14,14 @@
 #include "files/sheetcommands.h"
 #include "graphs/teamgraphs.h"
 #include "graphwindow.h"
+#include "platform/desktopprogrammanager.h"
 #include "platform/userdialogs.h"
+#include "publish/shortcuts.h"
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
+#include "settings/settingspages.h"
+#include "settingsdialog.h"
 #include "sheet/sheet.h"
 #include "teaminsertdialog.h"
 #include "text/cp932.h"
@@ -25,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -114,8 +120,13 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
+    registerResources();
+    QFile icon(QStringLiteral(":/velquon.png"));
+    icon.open(QIODevice::ReadOnly);
+    m_programManager = std::make_unique<DesktopProgramManager>(m_sheet.programsDir, icon.readAll());
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
@@ -483,6 +494,10 @@ void MainWindow::connectCommands()
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
     onMenu("actionResultsPage", [this] { m_resultsPageDialog->exec(); });
+    onMenu("actionCreateShortcut", [this] {
+        createShortcut(*m_programManager, QCoreApplication::applicationFilePath(), m_relay);
+    });
+    onMenu("actionRemoveShortcut", [this] { removeShortcut(m_sheet.programsDir, m_relay); });
     onMenu("actionRankByScore", [this] { rankByScore(m_sheet); });
     onMenu("actionRankByScoreWithRanks", [this] { rankByScoreWithRanks(m_sheet); });
     onMenu("actionRankByAffiliation", [this] { rankByAffiliation(m_sheet); });
@@ -492,6 +507,12 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionSettings", [this] {
+        const auto layout = editSettings(
+                m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
+        if (layout)
+            applyScreenMode(*layout);
+    });
     onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
     onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
     onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });

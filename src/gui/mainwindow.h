@@ -24,12 +24,14 @@ class EndGridWidget;
 class GraphWindow;
 class GridModel;
 class NumberField;
+class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
 class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
+class SettingsDialog;
 class StringGrid;
 class UserDialogs;
 
@@ -95,6 +97,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {
@@ -104,6 +107,7 @@ private:
     std::unique_ptr<QtShell> m_qtShell;
     RelayShell m_shell;
     ResultsPageDialog *m_resultsPageDialog = nullptr;
+    std::unique_ptr<DesktopProgramManager> m_programManager;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
