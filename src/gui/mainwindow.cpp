@@ -7,6 +7,7 @@
 #include "windowtexts.h"
 
 #include "aboutbox.h"
+#include "files/recovery.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "platform/userdialogs.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyleOptionComplex>
 #include <QTableView>
 #include <QTimer>
@@ -103,6 +105,11 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_qtDialogs->setDirectory(sheetFolder);
     m_central = new QWidget(this);
     setCentralWidget(m_central);
+    // The status line shows only while it has something to say, so the window keeps its
+    // designed size otherwise.
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
     createMenu();
     createTable();
     createPanel();
@@ -171,8 +178,14 @@ void MainWindow::createTable()
     // The core grid is the source of truth: the view only follows it, and a row the user
     // picks goes through the grid's selection check (which loads the archer).
     SortGrid &grid = m_sheet.scoreTable;
-    grid.onCellWritten = [this](int col, int row) { m_tableModel->cellWritten(col, row); };
-    grid.onLayoutChanged = [this] { m_tableModel->layoutChanged(); };
+    grid.onCellWritten = [this](int col, int row) {
+        m_tableModel->cellWritten(col, row);
+        noteSheetChange();
+    };
+    grid.onLayoutChanged = [this] {
+        m_tableModel->layoutChanged();
+        noteSheetChange();
+    };
     grid.onCurrentChanged = [this] { showCurrentRow(); };
     connect(m_tableModel, &GridModel::refreshed, this, [this] {
         applyColumnWidths(scoreTable, m_sheet.scoreTable);
@@ -422,18 +435,21 @@ void MainWindow::createFileList(const QString &folder)
         const QString path = item->data(Qt::UserRole).toString();
         runCommand([&] { switchToListedSheet(m_sheet, m_relay, path); });
         refreshFromSheet();
+        noteSheetChange();
     });
 }
 
 void MainWindow::applyScreenMode(int mode)
 {
+    m_screenMode = mode;
     const ScreenLayout layout = screenLayout(mode);
     const QSize client = layout.clientArea
                                  ? QSize(layout.window.width(),
                                          layout.window.height() + menuBar()->sizeHint().height())
                                  : QSize(layout.window.width() - kFrameWidth,
                                          layout.window.height() - kFrameHeight);
-    setFixedSize(client);
+    const int statusHeight = statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height();
+    setFixedSize(client + QSize(0, statusHeight));
     scoreTable->setGeometry(0, 0, layout.table.width(), layout.table.height());
     entryPanel->move(-8, layout.panelTop);
     m_fileListLabel->setVisible(layout.fileListShown);
@@ -457,12 +473,17 @@ void MainWindow::onMenu(const char *name, const std::function<void()> &command)
     connect(item, &QAction::triggered, this, [this, command] {
         runCommand(command);
         refreshFromSheet();
+        // A save changes no cell, yet the copy it makes unnecessary goes.
+        noteSheetChange();
     });
 }
 
 void MainWindow::connectCommands()
 {
-    onMenu("actionNewSheet", [this] { newSheet(m_sheet); });
+    onMenu("actionNewSheet", [this] {
+        newSheet(m_sheet, m_relay);
+        markUntouchedWhenDrawn();
+    });
     onMenu("actionOpenSheet", [this] { openSheet(m_sheet, m_relay); });
     onMenu("actionSaveSheet", [this] { saveSheet(m_sheet, m_relay); });
     onMenu("actionInsertArcher", [this] { insertArcher(m_sheet, m_relay); });
@@ -500,10 +521,81 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A failed save keeps the window open, so the sheet is not lost.
     bool close = false;
     runCommand([&] { close = confirmClose(m_sheet, m_relay); });
-    if (close)
+    if (close) {
+        if (m_recovery)
+            runCommand([this] { m_recovery->cleanEnd(); });
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
+    statusBar()->setHidden(text.isEmpty());
+    applyScreenMode(m_screenMode);
+}
+
+void MainWindow::keepRecoveryCopies(RecoveryStore &store)
+{
+    if (!store.claim()) {
+        showStatus(QStringLiteral(
+                "別のVelquonが実行中のため、このウィンドウの復元用コピーは作られません"));
+        return;
+    }
+    m_recoveryStore = &store;
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
+    // After the window is shown and the start-up sheet drawn: the question comes over the
+    // window, and the untouched sheet is the one the operator sees.
+    QTimer::singleShot(0, this, [this] {
+        runCommand([this] { offerRecovery(m_sheet, m_relay, *m_recoveryStore); });
+        refreshFromSheet();
+        m_recovery = std::make_unique<RecoveryKeeper>(m_sheet, *m_recoveryStore);
+        // A restored sheet keeps its copy until it is saved.
+        if (m_recoveryStore->hasCopy())
+            noteSheetChange();
+        else
+            markUntouchedWhenDrawn();
+    });
+}
+
+void MainWindow::markUntouchedWhenDrawn()
+{
+    // After the end grid's drawing, which stores the fresh panel into row 1.
+    const auto mark = [this] {
+        if (!m_recovery)
+            return;
+        m_recovery->markUntouched();
+        noteSheetChange();
+    };
+    if (m_sheet.endGridDirty())
+        QTimer::singleShot(0, this, mark);
+    else
+        mark();
+}
+
+void MainWindow::noteSheetChange()
+{
+    if (!m_recovery)
+        return;
+    m_recovery->sheetChanged();
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start(int(m_recovery->msUntilDue()));
+}
+
+void MainWindow::writeRecoveryCopy()
+{
+    // Failures never interrupt entry with a box: they go to the status line, once.
+    if (const std::optional<QString> status = m_recovery->writeDue())
+        showStatus(*status);
+    const qint64 due = m_recovery->msUntilDue();
+    if (due >= 0)
+        m_recoveryTimer->start(int(due));
 }
 
 void MainWindow::createMenu()

@@ -23,6 +23,8 @@ class EndGridWidget;
 class GridModel;
 class NumberField;
 class QtUserDialogs;
+class RecoveryKeeper;
+class RecoveryStore;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
@@ -45,6 +47,12 @@ public:
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
     void applyScreenMode(int mode);
+    // Keeps a recovery copy of the score table in the store's folder from now on, after
+    // offering the one a program that did not end left there. Another running Velquon
+    // holding the folder is said in the status line, and no copy is kept.
+    void keepRecoveryCopies(RecoveryStore &store);
+    // The status line's text; an empty text hides the line.
+    void showStatus(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -74,6 +82,9 @@ private:
     void enterScore(int value);
     void scheduleEndGridDrawing();
     void reportPaintFailure(const QString &message);
+    void noteSheetChange();
+    void writeRecoveryCopy();
+    void markUntouchedWhenDrawn();
 
     Sheet &m_sheet;
     // Every window of the program asks through the relay, so tests can swap the dialogs.
@@ -100,6 +111,10 @@ private:
     QLabel *m_fileListLabel = nullptr;
     QListWidget *fileList = nullptr;
     QTimer *focusTimer = nullptr;
+    RecoveryStore *m_recoveryStore = nullptr;
+    std::unique_ptr<RecoveryKeeper> m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    int m_screenMode = 0;
     bool m_followingCore = false;
     bool m_drawQueued = false;
     bool m_paintFailureShown = false;

@@ -113,9 +113,13 @@ private slots:
         Started started("a=90\r\n", {{QStringLiteral("x.csv"), sheetOf({"AA"})}});
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
+        // New asks to save first, as Open does.
+        dialogs.answer(DialogButton::No);
         started.form->setDialogs(&dialogs);
         started.form->action("actionOpenSheet")->trigger();
         started.form->action("actionNewSheet")->trigger();
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.asked().last().text, QStringLiteral("現在編集中のシートを保存しますか"));
         QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray());
         QCOMPARE(started.sheet->scoreTable.cell(4, 0), cp932(QStringLiteral("A計")));
         QCOMPARE(started.sheet->sheetFileName, QString());

@@ -39,17 +39,6 @@ QString extension(const QString &path)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// After a sheet is loaded: the archer count, the panel from the current row, the widths
-// the load reset. A Hits/10s/Xs cell that is not a number ends the command here.
-void showLoadedSheet(Sheet &sheet)
-{
-    SortGrid &table = sheet.scoreTable;
-    sheet.archerCountField.setValue(table.rowCount() - 1);
-    sheet.refreshPanel(table.row());
-    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
-        table.setColWidth(col, kNameColumnWidth);
-}
-
 enum class LoadResult { Loaded, Retry, Cancel };
 
 // Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
@@ -68,17 +57,28 @@ LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &p
 
 } // namespace
 
+void showLoadedSheet(Sheet &sheet)
+{
+    SortGrid &table = sheet.scoreTable;
+    sheet.archerCountField.setValue(table.rowCount() - 1);
+    sheet.refreshPanel(table.row());
+    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
+        table.setColWidth(col, kNameColumnWidth);
+}
+
+QString saveTarget(const QString &chosen)
+{
+    // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
+    return extension(chosen) == QLatin1String(".csv") ? chosen : chosen + QLatin1String(".csv");
+}
+
 bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
 {
     const std::optional<QString> chosen = chooseSheetToSave(dialogs);
     if (!chosen)
         return false;
     sheet.sheetFileName = *chosen;
-    // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
-    const QString target = extension(*chosen) == QLatin1String(".csv")
-                                   ? *chosen
-                                   : *chosen + QLatin1String(".csv");
-    sheet.scoreTable.SaveToFile(target, kSeparator);
+    sheet.scoreTable.SaveToFile(saveTarget(*chosen), kSeparator);
     return true;
 }
 
@@ -142,6 +142,14 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
         sheet.listSavePath = sheet.sheetFileName;
     }
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
+}
+
+void newSheet(Sheet &sheet, UserDialogs &dialogs)
+{
+    // Asked as Open asks: a cancelled save dialog saves nothing and New goes on.
+    if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
+        saveSheetAs(sheet, dialogs);
+    newSheet(sheet);
 }
 
 void newSheet(Sheet &sheet)

@@ -136,6 +136,11 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator)
 
 void SortGrid::SaveToFile(const QString &fileName, char separator)
 {
+    writeFileAtomically(fileName, fileContent(separator));
+}
+
+QByteArray SortGrid::fileContent(char separator) const
+{
     const int cols = colCount();
     const std::string empty;
     const auto text = [&](const std::vector<std::string> *cells, int c) -> const std::string & {
@@ -161,8 +166,7 @@ void SortGrid::SaveToFile(const QString &fileName, char separator)
         *out++ = '\r';
         *out++ = '\n';
     }
-
-    writeFileAtomically(fileName, content);
+    return content;
 }
 
 } // namespace velquon

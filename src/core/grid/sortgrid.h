@@ -65,6 +65,8 @@ public:
     // Replaces the file atomically: on failure ("ファイル %s を作成できません",
     // "ストリームへの書き込みエラー") the old file is left exactly as it was.
     virtual void SaveToFile(const QString &fileName, char separator);
+    // The bytes SaveToFile writes.
+    QByteArray fileContent(char separator) const;
     virtual bool SortedListValid();
     virtual void UndoSort();
     virtual void ValidateCell();
