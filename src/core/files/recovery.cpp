@@ -106,15 +106,17 @@ bool RecoveryStore::claim()
 {
     if (m_lock)
         return true;
+    // A folder that cannot be made is no other program's: the writes will say what fails.
     if (!QDir().mkpath(m_folder))
-        return false;
+        return true;
     auto lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(kLockName));
     // A lock is stale only when its program is gone, never by age: a tournament runs all day.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
-    m_lock = std::move(lock);
-    return true;
+    if (lock->tryLock(0)) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    return lock->error() != QLockFile::LockFailedError;
 }
 
 bool RecoveryStore::hasCopy() const

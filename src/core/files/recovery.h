@@ -45,8 +45,8 @@ public:
     QString copyPath() const;
     QDateTime now() const { return m_clock(); }
 
-    // Takes the folder for this program; false while another running Velquon of the same
-    // user holds it (that program's copy is then neither offered nor overwritten). A
+    // Takes the folder for this program; false only while another running Velquon of the
+    // same user holds it (that program's copy is then neither offered nor overwritten). A
     // program killed without ending leaves no hold behind.
     bool claim();
 
