@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell.h"
 #include "platform/userdialogs.h"
 
 #include <QMainWindow>
@@ -22,9 +23,11 @@ namespace velquon {
 class EndGridWidget;
 class GridModel;
 class NumberField;
+class QtShell;
 class QtUserDialogs;
 class RecoveryKeeper;
 class RecoveryStore;
+class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
@@ -46,6 +49,8 @@ public:
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
+    // Tests replace the desktop's shell (the browser open) with a recording double.
+    void setShell(Shell *shell);
     void applyScreenMode(int mode);
     // Keeps a recovery copy of the score table in the store's folder from now on, after
     // offering the one a program that did not end left there. Another running Velquon
@@ -100,6 +105,14 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    struct RelayShell : Shell
+    {
+        Shell *target = nullptr;
+        void openDocument(const QString &path) override { target->openDocument(path); }
+    };
+    std::unique_ptr<QtShell> m_qtShell;
+    RelayShell m_shell;
+    ResultsPageDialog *m_resultsPageDialog = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
