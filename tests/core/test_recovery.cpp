@@ -64,6 +64,16 @@ TEST_F(Recovery, CopyIsTheSheetFileWithItsRecord)
     EXPECT_EQ(record.sheetFileName, path("evening"));
     EXPECT_EQ(record.writtenAt, kStart);
     EXPECT_EQ(keeper.msUntilDue(), -1);
+
+    advanceTo(5000);
+    keeper.sheetChanged();
+    keeper.writeDue();
+    EXPECT_EQ(writtenAt(), 0) << "a command that changed nothing writes nothing";
+    sheet.sheetFileName = path("renamed");
+    keeper.sheetChanged();
+    advanceTo(6000);
+    keeper.writeDue();
+    EXPECT_EQ(store.record().sheetFileName, path("renamed")) << "the record follows the name";
 }
 
 struct Timing

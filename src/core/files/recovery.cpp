@@ -231,10 +231,16 @@ std::optional<QString> RecoveryKeeper::writeDue()
     const QDateTime now = m_store.now();
     try {
         const QByteArray content = m_sheet.scoreTable.fileContent(kSeparator);
-        if ((m_hasUntouched && content == m_untouched) || equalsSheetFile(content))
+        if ((m_hasUntouched && content == m_untouched) || equalsSheetFile(content)) {
             m_store.remove();
-        else
+            m_written.clear();
+        } else if (content != m_written || m_sheet.sheetFileName != m_writtenName
+                   || !m_store.hasCopy()) {
+            // A command that changed nothing (a ranking of a sorted table) writes nothing.
             m_store.write(content, m_sheet.sheetFileName);
+            m_written = content;
+            m_writtenName = m_sheet.sheetFileName;
+        }
     } catch (const Failure &error) {
         m_pending = true;
         m_dueAt = now.addMSecs(IntervalMs);
@@ -260,6 +266,7 @@ void RecoveryKeeper::markUntouched()
 void RecoveryKeeper::cleanEnd()
 {
     m_pending = false;
+    m_written.clear();
     m_store.remove();
 }
 

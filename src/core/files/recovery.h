@@ -106,6 +106,8 @@ private:
     bool m_pending = false;
     QDateTime m_dueAt;
     QDateTime m_lastWriteAt;
+    QByteArray m_written; // what the copy holds, as this keeper last wrote it
+    QString m_writtenName;
     QByteArray m_untouched;
     bool m_hasUntouched = false;
     bool m_failing = false;
