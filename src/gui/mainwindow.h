@@ -33,6 +33,7 @@ class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
+class SettingsDialog;
 class StringGrid;
 class UserDialogs;
 
@@ -107,6 +108,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {

@@ -17,6 +17,7 @@ Program::Program()
     IniProfile settingsFile(locations);
     settingsFile.setFileName(settingsFileName(locations));
     m_sheet = std::make_unique<Sheet>(readStartupSettings(settingsFile), programsDir(locations));
+    m_sheet->settingsFileName = settingsFile.FileName();
     m_window = std::make_unique<MainWindow>(*m_sheet, programFolder(locations));
     const QString recovery = recoveryFolder(locations);
     if (!recovery.isEmpty())
