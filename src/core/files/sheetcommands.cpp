@@ -42,13 +42,14 @@ QString extension(const QString &path)
 enum class LoadResult { Loaded, Retry, Cancel };
 
 // Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
-// table keeps what it had. A sheet too long for the table ends the command.
+// table keeps what it had. A sheet beyond the limits (too long, too wide, too large) ends
+// the command.
 LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &path)
 {
     try {
         loadSheetTable(table, path);
         return LoadResult::Loaded;
-    } catch (const SheetTooLong &) {
+    } catch (const SheetRefused &) {
         throw;
     } catch (const Failure &error) {
         return retryError(dialogs, error.message()) ? LoadResult::Retry : LoadResult::Cancel;
