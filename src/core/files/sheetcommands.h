@@ -16,6 +16,8 @@ class UserDialogs;
 // The save step every command shares: the save dialog, then the table written to the
 // chosen path, with ".csv" appended unless the name ends in exactly ".csv". sheetFileName
 // becomes the chosen path (without an appended ".csv"); false when the dialog is cancelled.
+// A file that exists under the appended name is replaced only after "… は既に存在します。
+// 置き換えますか" is answered Yes; No shows the dialog again.
 bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs);
 
 // "点数シートの保存".

@@ -94,10 +94,10 @@ QByteArray ReadSheetFile(const QString &fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw Failure(QStringLiteral("ファイル %1 は開けません").arg(fileName));
+        throw FileOpenError(fileName);
     const QByteArray content = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw Failure(QStringLiteral("ファイル %1 は開けません").arg(fileName));
+        throw FileOpenError(fileName);
     return content;
 }
 
@@ -107,9 +107,10 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator)
 
     const std::vector<Span> lines = linesOf(content);
 
-    // Clear() empties every cell; the loaded rows are replaced whole below, so only the
-    // rows after them need emptying.
-    clearRows(int(lines.size()));
+    // Every cell is emptied before the counts change: lowering the row count may force the
+    // current row onto a row whose selection check reads it, and it must find an empty row,
+    // not the earlier sheet's header or archer.
+    Clear();
     setRowCount(int(lines.size()));
     setColCount(fixedCols() + 1);
 

@@ -59,7 +59,7 @@ public:
     virtual void AutoSizeColumns(bool includeFixed, int extraPixels);
     virtual void SortByColumn(int col, SortOptions options);
     virtual bool FindText(const QByteArray &text, int *col, int *row);
-    // Raises Failure("ファイル %s は開けません") and leaves the grid untouched when the
+    // Raises FileOpenError("ファイル %s は開けません") and leaves the grid untouched when the
     // file cannot be read.
     virtual void LoadFromFile(const QString &fileName, char separator);
     // Replaces the file atomically: on failure ("ファイル %s を作成できません",
@@ -105,7 +105,7 @@ private:
 
 // Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
 QList<QByteArray> SplitLine(const QByteArray &line, char separator);
-// Reads a sheet file whole, as LoadFromFile does; Failure("ファイル %s は開けません") when
+// Reads a sheet file whole, as LoadFromFile does; FileOpenError("ファイル %s は開けません") when
 // it cannot be read.
 QByteArray ReadSheetFile(const QString &fileName);
 // Cuts file content into lines: NUL ends the content; CR LF, CR or LF end a line.
