@@ -53,20 +53,11 @@ qint64 sumOfCells(const SortGrid &grid, int row, int firstCol, int lastCol)
     return sum;
 }
 
-// How many of the table's rows 1 to its row count - 1 have each affiliation.
-QHash<QByteArray, int> memberCounts(const StringGrid &table)
-{
-    QHash<QByteArray, int> counts;
-    for (int row = 1; row < table.rowCount(); ++row)
-        ++counts[table.cell(TableCol::Affiliation, row)];
-    return counts;
-}
-
 // Member counts and averages of the summary rows; a row whose team has no archer row any
 // more (left from an earlier run) is cleared.
 void writeAverages(const StringGrid &table, SortGrid &summary)
 {
-    const QHash<QByteArray, int> counts = memberCounts(table);
+    const QHash<QByteArray, int> counts = affiliationCounts(table);
     for (int row = 1; row < summary.rowCount(); ++row) {
         const int count = counts.value(summary.cell(0, row));
         if (count == 0) {
@@ -80,6 +71,14 @@ void writeAverages(const StringGrid &table, SortGrid &summary)
 }
 
 } // namespace
+
+QHash<QByteArray, int> affiliationCounts(const StringGrid &source)
+{
+    QHash<QByteArray, int> counts;
+    for (int row = 1; row < source.rowCount(); ++row)
+        ++counts[source.cell(TableCol::Affiliation, row)];
+    return counts;
+}
 
 void collectTeams(TextList &teams, const StringGrid &source)
 {
@@ -98,33 +97,39 @@ void collectTeams(TextList &teams, const StringGrid &source)
     teams.setSorted(false);
 }
 
+TeamMemberRows teamMemberRows(const StringGrid &source, int archers, const TextList &teams)
+{
+    QHash<QByteArray, int> teamIndex;
+    for (int t = 0; t < teams.count(); ++t)
+        teamIndex.insert(teams.at(t), t);
+    TeamMemberRows rows(teams.count());
+    for (int row = 1; row <= archers; ++row) {
+        const QByteArrayView affiliation = source.cellView(TableCol::Affiliation, row);
+        const auto found = teamIndex.constFind(
+                QByteArray::fromRawData(affiliation.data(), affiliation.size()));
+        if (found != teamIndex.cend())
+            rows[*found].push_back(row);
+    }
+    return rows;
+}
+
 bool placeTeamMembers(const StringGrid &source,
-                      int archers,
+                      const TeamMemberRows &memberRows,
                       const TextList &teams,
                       int valueCol,
                       int places,
                       SortGrid &members)
 {
-    // Each team's rows, top to bottom, found in one pass over the archers.
-    QHash<QByteArray, int> teamIndex;
-    for (int t = 0; t < teams.count(); ++t)
-        teamIndex.insert(teams.at(t), t);
-    std::vector<std::vector<int>> rowsOfTeam(teams.count());
-    for (int row = 1; row <= archers; ++row) {
-        const auto found = teamIndex.constFind(source.cell(TableCol::Affiliation, row));
-        if (found != teamIndex.cend())
-            rowsOfTeam[*found].push_back(row);
-    }
-
     for (int t = 1; t <= teams.count(); ++t) {
         members.setCell(t, 0, teams.at(t - 1));
         // Places fill from the top and a "0" takes none, so the first free place is the one
         // after the last taken.
         int freePlace = 1;
-        for (int row : rowsOfTeam[t - 1]) {
+        for (int row : memberRows[t - 1]) {
             if (freePlace == places)
                 return false;
-            const QByteArray value = source.cell(valueCol, row);
+            const QByteArrayView view = source.cellView(valueCol, row);
+            const QByteArray value = QByteArray::fromRawData(view.data(), view.size());
             members.setCell(t, freePlace, value.isEmpty() ? zero() : value);
             if (!value.isEmpty() && value != zero())
                 ++freePlace;
@@ -160,7 +165,12 @@ teamTotals(const StringGrid &table, int archers, int topCount, const TeamGrids &
     std::optional<QString> refusal;
     if (teams.count() > kMaxTeams)
         refusal = tooManyTeams();
-    else if (!placeTeamMembers(table, archers, teams, TableCol::Total, kMemberPlaces, members))
+    else if (!placeTeamMembers(table,
+                               teamMemberRows(table, archers, teams),
+                               teams,
+                               TableCol::Total,
+                               kMemberPlaces,
+                               members))
         refusal = tooManyMembers();
     if (refusal) {
         teams.clear();

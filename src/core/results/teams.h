@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace velquon {
 
@@ -21,13 +24,20 @@ class UserDialogs;
 // rows come. The list is left unsorted-mode, so later appends do not reorder it.
 void collectTeams(TextList &teams, const StringGrid &source);
 
+// How many of the source's rows 1 to its row count - 1 carry each affiliation text.
+QHash<QByteArray, int> affiliationCounts(const StringGrid &source);
+
+// Each listed team's archer rows among the source's rows 1 to `archers`, top to bottom:
+// those whose affiliation equals the team's name.
+using TeamMemberRows = std::vector<std::vector<int>>;
+TeamMemberRows teamMemberRows(const StringGrid &source, int archers, const TextList &teams);
 // The members of the listed teams, one column each in a member table whose rows 1 to
-// `places` - 1 hold "0" (free places): column t gets team t's name in row 0, and each
-// archer row 1 to `archers` of the source with that affiliation puts its `valueCol` text
-// ("0" when empty) into the first free place; a "0" leaves the place free. False, with the
-// table partly filled, as soon as a member would need place `places` itself.
+// `places` - 1 hold "0" (free places): column t gets team t's name in row 0, and each of
+// its member rows puts its `valueCol` text ("0" when empty) into the first free place; a
+// "0" leaves the place free. False, with the table partly filled, as soon as a member
+// would need place `places` itself.
 bool placeTeamMembers(const StringGrid &source,
-                      int archers,
+                      const TeamMemberRows &memberRows,
                       const TextList &teams,
                       int valueCol,
                       int places,

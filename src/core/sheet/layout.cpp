@@ -69,4 +69,12 @@ int scoreValue(const QByteArray &cell)
     return cell.isEmpty() ? 0 : strToInt(cell);
 }
 
+void setScoreTableSizes(StringGrid &table)
+{
+    table.setDefaultColWidth(42);
+    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
+        table.setColWidth(col, 66);
+    table.setDefaultRowHeight(15);
+}
+
 } // namespace velquon

@@ -53,6 +53,10 @@ void buildTableHeaders(StringGrid &table,
                        const DistanceLabels &labels,
                        int teamTopCount);
 
+// The score table's screen geometry: bib, name and affiliation 66 pixels wide, the other
+// columns 42, every row 15 high.
+void setScoreTableSizes(StringGrid &table);
+
 // Caption of the per-distance ranking menu item: "個人" + label + "点数順".
 QByteArray rankingMenuCaption(const QByteArray &label);
 

@@ -39,10 +39,7 @@ Sheet::Sheet(const ProgramSettings &settings, const QString &programsDir)
     , caption(QString::fromUtf16(kProgramTitle))
     , programsDir(programsDir)
 {
-    scoreTable.setDefaultColWidth(42);
-    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
-        scoreTable.setColWidth(col, 66);
-    scoreTable.setDefaultRowHeight(15);
+    setScoreTableSizes(scoreTable);
     scoreTable.setRowSelect(true);
     scoreTable.ClickSorting = false;
     endGrid.setDefaultColWidth(36);

@@ -1,0 +1,60 @@
+#include "fullsheet.h"
+#include "graphs/teamgraphs.h"
+#include "text/numbers.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace velquon;
+using velquon::bench::fullSheet;
+
+namespace {
+
+// The largest sheet a graph accepts: 999 archers, 15 teams of 15 (the most a team may
+// have), the other archers without an affiliation.
+std::unique_ptr<Sheet> graphSheet()
+{
+    auto sheet = fullSheet(1, GraphLineCount);
+    for (int row = GraphLineCount * GraphLineCount + 1; row <= 999; ++row)
+        sheet->scoreTable.setCell(TableCol::Affiliation, row, {});
+    return sheet;
+}
+
+// The series table of one graph kind, the core work of its menu command.
+void BM_GraphSeries(benchmark::State &state, GraphKind kind)
+{
+    auto sheet = graphSheet();
+    const GraphGrids grids{sheet->teamList,
+                           sheet->memberTable,
+                           sheet->sortedMembers,
+                           sheet->graphSeries,
+                           sheet->runningTotals};
+    for (auto _ : state) {
+        if (graphSeries(kind, sheet->scoreTable, 999, 6, grids) != GraphOutcome::Ready)
+            state.SkipWithError("graph refused");
+    }
+    if (sheet->graphSeries.rowCount() != GraphLineCount + 1)
+        state.SkipWithError("expected 15 teams");
+}
+BENCHMARK_CAPTURE(BM_GraphSeries, endTotal, GraphKind::EndTotal)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GraphSeries, endAverage, GraphKind::EndAverage)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GraphSeries, cumulative, GraphKind::Cumulative)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GraphSeries, bestCumulative, GraphKind::BestCumulative)
+        ->Unit(benchmark::kMicrosecond);
+
+// Floor for the figures above: one pass converting and summing every end cell of the sheet.
+void BM_SumAllEnds999Floor(benchmark::State &state)
+{
+    auto sheet = graphSheet();
+    const SortGrid &table = sheet->scoreTable;
+    for (auto _ : state) {
+        qint64 sum = 0;
+        for (int row = 1; row <= 999; ++row) {
+            for (int e = 0; e < GraphEndCount; ++e)
+                sum += strToInt(table.cell(TableCol::end(1, 1) + e, row));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_SumAllEnds999Floor)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "../tests/core/recordingcanvas.h"
+#include "publish/gridprinter.h"
+#include "sheet/layout.h"
+#include "sheet999.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace velquon;
+using namespace velquon::bench;
+
+namespace {
+
+// A4 at 300 dpi from a 96 dpi screen, as the batch tool prints.
+constexpr DeviceMetrics kA4{300, 300, 96, 96, 2480, 3508};
+
+// Laying out and drawing every sheet of the 999-archer score table onto a recording canvas.
+void BM_PrintScoreTable(benchmark::State &state)
+{
+    SortGrid grid = sheet999Grid();
+    setScoreTableSizes(grid);
+    GridPrinter printer;
+    printer.targetGrid = &grid;
+    for (auto _ : state) {
+        RecordingCanvas canvas(kA4);
+        printer.print(canvas);
+        benchmark::DoNotOptimize(canvas.sheets.data());
+    }
+    state.counters["sheets"] = printer.pageCount();
+}
+BENCHMARK(BM_PrintScoreTable)->Unit(benchmark::kMillisecond);
+
+// Floor: one pass reading every cell of the table, as the printer does.
+void BM_PrintFloorReadCells(benchmark::State &state)
+{
+    const SortGrid grid = sheet999Grid();
+    for (auto _ : state) {
+        qsizetype bytes = 0;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            for (int c = 0; c < grid.colCount(); ++c)
+                bytes += grid.cellView(c, r).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+}
+BENCHMARK(BM_PrintFloorReadCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
