@@ -4,7 +4,9 @@
 #include "gridmodel.h"
 #include "headerclicksort.h"
 #include "numberfieldbox.h"
+#include "qtshell.h"
 #include "qtuserdialogs.h"
+#include "resultspagedialog.h"
 #include "windowtexts.h"
 
 #include "aboutbox.h"
@@ -93,8 +95,10 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     : QMainWindow(parent)
     , m_sheet(sheet)
     , m_qtDialogs(std::make_unique<QtUserDialogs>(this))
+    , m_qtShell(std::make_unique<QtShell>())
 {
     m_relay.target = m_qtDialogs.get();
+    m_shell.target = m_qtShell.get();
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(m_sheet.caption);
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
@@ -108,6 +112,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
@@ -469,6 +474,11 @@ void MainWindow::setDialogs(UserDialogs *dialogs)
     m_relay.target = dialogs ? dialogs : m_qtDialogs.get();
 }
 
+void MainWindow::setShell(Shell *shell)
+{
+    m_shell.target = shell ? shell : m_qtShell.get();
+}
+
 void MainWindow::onMenu(const char *name, const std::function<void()> &command)
 {
     QAction *item = action(name);
@@ -488,6 +498,7 @@ void MainWindow::connectCommands()
     onMenu("actionDeleteArcher", [this] { deleteArcher(m_sheet); });
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
+    onMenu("actionResultsPage", [this] { m_resultsPageDialog->exec(); });
     onMenu("actionRankByScore", [this] { rankByScore(m_sheet); });
     onMenu("actionRankByScoreWithRanks", [this] { rankByScoreWithRanks(m_sheet); });
     onMenu("actionRankByAffiliation", [this] { rankByAffiliation(m_sheet); });

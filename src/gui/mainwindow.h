@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/shell.h"
 #include "platform/userdialogs.h"
 
 #include <QMainWindow>
@@ -22,7 +23,9 @@ class EndGridWidget;
 class GridModel;
 class NumberField;
 class NumberFieldBox;
+class QtShell;
 class QtUserDialogs;
+class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
@@ -44,6 +47,8 @@ public:
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
+    // Tests replace the desktop's shell (the browser open) with a recording double.
+    void setShell(Shell *shell);
     void applyScreenMode(int mode);
 
 protected:
@@ -91,6 +96,14 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    struct RelayShell : Shell
+    {
+        Shell *target = nullptr;
+        void openDocument(const QString &path) override { target->openDocument(path); }
+    };
+    std::unique_ptr<QtShell> m_qtShell;
+    RelayShell m_shell;
+    ResultsPageDialog *m_resultsPageDialog = nullptr;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
