@@ -1,11 +1,17 @@
 #include "fullsheet.h"
 #include "graphs/teamgraphs.h"
+#include "graphwindow.h"
+#include "offscreenapp.h"
+#include "teamchart.h"
 #include "text/numbers.h"
+
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 using namespace velquon;
 using velquon::bench::fullSheet;
+using velquon::bench::NoDialogs;
 
 namespace {
 
@@ -23,11 +29,7 @@ std::unique_ptr<Sheet> graphSheet()
 void BM_GraphSeries(benchmark::State &state, GraphKind kind)
 {
     auto sheet = graphSheet();
-    const GraphGrids grids{sheet->teamList,
-                           sheet->memberTable,
-                           sheet->sortedMembers,
-                           sheet->graphSeries,
-                           sheet->runningTotals};
+    const GraphGrids grids = graphGrids(*sheet);
     for (auto _ : state) {
         if (graphSeries(kind, sheet->scoreTable, 999, 6, grids) != GraphOutcome::Ready)
             state.SkipWithError("graph refused");
@@ -56,5 +58,41 @@ void BM_SumAllEnds999Floor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SumAllEnds999Floor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+namespace {
+
+// From the menu command to the graph window painted: the series, the chart built, the
+// window shown and drawn once, then closed with OK.
+void BM_GraphWindowShown(benchmark::State &state)
+{
+    ensureOffscreenApplication();
+    auto sheet = graphSheet();
+    GraphWindow window;
+    NoDialogs dialogs;
+    for (auto _ : state) {
+        QTimer::singleShot(0, &window, [&] {
+            window.repaint();
+            window.accept();
+        });
+        cumulativeGraph(*sheet, window, dialogs);
+    }
+}
+BENCHMARK(BM_GraphWindowShown)->Unit(benchmark::kMillisecond);
+
+// The batch tool's picture of 15 lines: the chart drawn off-screen and encoded as PNG.
+void BM_GraphPicture(benchmark::State &state)
+{
+    ensureOffscreenApplication();
+    auto sheet = graphSheet();
+    const GraphGrids grids = graphGrids(*sheet);
+    graphSeries(GraphKind::EndAverage, sheet->scoreTable, 999, 6, grids);
+    GraphLines lines;
+    fillGraphLines(lines, sheet->graphSeries, GraphLineCount);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(teamChartPng(lines, true));
+}
+BENCHMARK(BM_GraphPicture)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,11 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <stdexcept>
 #include <vector>
 
 using namespace velquon;
 using velquon::bench::fullSheet;
+using velquon::bench::NoDialogs;
 
 namespace {
 
@@ -46,16 +46,6 @@ BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceA, RankingOrder::DistanceA);
 BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceB, RankingOrder::DistanceB);
 BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceC, RankingOrder::DistanceC);
 BENCHMARK_CAPTURE(BM_Ranking, rankByDistanceD, RankingOrder::DistanceD);
-
-class NoDialogs : public UserDialogs
-{
-public:
-    DialogButton ask(const DialogRequest &request) override
-    {
-        throw std::logic_error(request.text.toStdString());
-    }
-    std::optional<QString> chooseFile(const DialogRequest &) override { return std::nullopt; }
-};
 
 // Team totals of 999 archers in 99 teams, the most the summary takes.
 void BM_TeamTotals99Teams(benchmark::State &state)

@@ -1,6 +1,7 @@
 #include "command.h"
 
 #include "text/failure.h"
+#include "text/numbers.h"
 
 #include <QCommandLineParser>
 
@@ -42,6 +43,28 @@ int Command::guarded(QTextStream &err, const std::function<void()> &work)
     }
     err.flush();
     return ExitFailed;
+}
+
+QCommandLineOption Command::topCountOption()
+{
+    return QCommandLineOption(QStringLiteral("top"), QString(), QStringLiteral("N"));
+}
+
+bool Command::readTopCount(const QCommandLineParser &parser, int *count, QTextStream &err) const
+{
+    // The range of TeamTopCount in the settings dialog.
+    constexpr int maxTop = 15;
+    const QString option = QStringLiteral("top");
+    if (!parser.isSet(option))
+        return true;
+    int value = 0;
+    if (parser.values(option).size() != 1 || !tryStrToInt(parser.value(option).toLatin1(), &value)
+        || value < 0 || value > maxTop) {
+        usageError(QStringLiteral("--top takes one number from 0 to %1").arg(maxTop), err);
+        return false;
+    }
+    *count = value;
+    return true;
 }
 
 QString usage()

@@ -3,10 +3,12 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QCommandLineOption;
 class QCommandLineParser;
 
 namespace velquon::cli {
@@ -34,7 +36,41 @@ protected:
     int usageError(const QString &message, QTextStream &err) const;
     // Runs the work; a failure prints the system's message and gives ExitFailed.
     static int guarded(QTextStream &err, const std::function<void()> &work);
+    // The team verbs' --top N (TeamTopCount, 0 to 15): add topCountOption() to the parser
+    // before parsing; readTopCount keeps *count when the option is absent and gives a usage
+    // error for anything but one number in range.
+    static QCommandLineOption topCountOption();
+    bool readTopCount(const QCommandLineParser &parser, int *count, QTextStream &err) const;
 };
+
+// A verb's word for one of its choices (a ranking order, a graph kind).
+template<typename Value>
+struct Named
+{
+    const char *name;
+    Value value;
+};
+
+// The choice named exactly `name`, or null.
+template<typename Value, std::size_t N>
+const Named<Value> *findNamed(const Named<Value> (&choices)[N], const QString &name)
+{
+    for (const Named<Value> &choice : choices) {
+        if (name == QLatin1String(choice.name))
+            return &choice;
+    }
+    return nullptr;
+}
+
+// The choices' names for a usage text: "a|b|c".
+template<typename Value, std::size_t N>
+QString namesOf(const Named<Value> (&choices)[N])
+{
+    QStringList names;
+    for (const Named<Value> &choice : choices)
+        names << QString::fromLatin1(choice.name);
+    return names.join(QLatin1Char('|'));
+}
 
 // Every verb of the tool, in the order of the usage text.
 const std::vector<std::unique_ptr<Command>> &commands();

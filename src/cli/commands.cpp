@@ -1,4 +1,5 @@
 #include "command.h"
+#include "graph.h"
 #include "html.h"
 #include "rank.h"
 #include "resave.h"
@@ -15,6 +16,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Sort>());
         verbs.push_back(std::make_unique<Rank>());
         verbs.push_back(std::make_unique<Teams>());
+        verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
         return verbs;
     }();

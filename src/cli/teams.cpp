@@ -4,32 +4,20 @@
 #include "results/teams.h"
 #include "sheet/sheet.h"
 #include "text/failure.h"
-#include "text/numbers.h"
 
 #include <QCommandLineParser>
 
 namespace velquon::cli {
 
-namespace {
-
-// The range of TeamTopCount in the settings dialog.
-constexpr int kMaxTop = 15;
-
-} // namespace
-
 int Teams::execute(const QStringList &arguments, QTextStream &, QTextStream &err) const
 {
     QCommandLineParser parser;
-    const QCommandLineOption top(QStringLiteral("top"), QString(), QStringLiteral("N"));
-    parser.addOption(top);
+    parser.addOption(topCountOption());
     if (!parse(parser, arguments, 2, err))
         return ExitUsage;
     ProgramSettings settings;
-    if (parser.isSet(top)
-        && (parser.values(top).size() != 1
-            || !tryStrToInt(parser.value(top).toLatin1(), &settings.TeamTopCount)
-            || settings.TeamTopCount < 0 || settings.TeamTopCount > kMaxTop))
-        return usageError(QStringLiteral("--top takes one number from 0 to %1").arg(kMaxTop), err);
+    if (!readTopCount(parser, &settings.TeamTopCount, err))
+        return ExitUsage;
 
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {

@@ -12,6 +12,8 @@
 #include "aboutbox.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
+#include "graphs/teamgraphs.h"
+#include "graphwindow.h"
 #include "platform/userdialogs.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -112,6 +114,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
@@ -508,6 +511,11 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
+    onMenu("actionBestCumulativeGraph",
+           [this] { bestCumulativeGraph(m_sheet, *m_graphWindow, m_relay); });
     action("actionExit")->setEnabled(true);
     connect(action("actionExit"), &QAction::triggered, this, &QWidget::close);
     action("actionAbout")->setEnabled(true);

@@ -20,6 +20,7 @@ class QToolButton;
 namespace velquon {
 
 class EndGridWidget;
+class GraphWindow;
 class GridModel;
 class NumberField;
 class NumberFieldBox;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {
         Shell *target = nullptr;

@@ -72,11 +72,7 @@ protected:
     }
 
     Sheet sheet{ProgramSettings{}};
-    GraphGrids grids{sheet.teamList,
-                     sheet.memberTable,
-                     sheet.sortedMembers,
-                     sheet.graphSeries,
-                     sheet.runningTotals};
+    GraphGrids grids = graphGrids(sheet);
 };
 
 } // namespace

@@ -141,6 +141,15 @@ void transformSeries(GraphKind kind, SortGrid &series)
 
 } // namespace
 
+GraphGrids graphGrids(Sheet &sheet)
+{
+    return {sheet.teamList,
+            sheet.memberTable,
+            sheet.sortedMembers,
+            sheet.graphSeries,
+            sheet.runningTotals};
+}
+
 QString refusalText(GraphOutcome outcome)
 {
     switch (outcome) {
@@ -223,13 +232,11 @@ void fillGraphLines(GraphLines &lines, const SortGrid &series, int teams)
 
 void showGraph(GraphKind kind, Sheet &sheet, GraphDisplay &display, UserDialogs &dialogs)
 {
-    const GraphGrids grids{sheet.teamList,
-                           sheet.memberTable,
-                           sheet.sortedMembers,
-                           sheet.graphSeries,
-                           sheet.runningTotals};
-    const GraphOutcome outcome = graphSeries(
-            kind, sheet.scoreTable, sheetArcherCount(sheet), sheet.settings.TeamTopCount, grids);
+    const GraphOutcome outcome = graphSeries(kind,
+                                             sheet.scoreTable,
+                                             sheetArcherCount(sheet),
+                                             sheet.settings.TeamTopCount,
+                                             graphGrids(sheet));
     if (outcome == GraphOutcome::NoTeams) {
         for (GraphLine &line : display.lines)
             line.points.clear();

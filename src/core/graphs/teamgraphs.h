@@ -44,6 +44,9 @@ struct GraphGrids
     SortGrid &runningTotals; // best-cumulative only: archers' running totals after each end
 };
 
+// The sheet's hidden grids.
+GraphGrids graphGrids(Sheet &sheet);
+
 // Fills the series table with the graph of the score table's archer rows 1 to `archers`,
 // teams in the team list's order; member counts read every row of the table. The member
 // table is 18 x 18 while this runs and 101 x 101 again afterwards, however it ends. A
