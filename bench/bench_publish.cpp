@@ -1,6 +1,9 @@
 #include "fullsheet.h"
 #include "io/atomicwrite.h"
+#include "platform/desktopprogrammanager.h"
+#include "platform/userdialogs.h"
 #include "publish/resultspage.h"
+#include "publish/shortcuts.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,5 +68,27 @@ void BM_ResultsPageRawWriteFloor(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 BENCHMARK(BM_ResultsPageRawWriteFloor)->Unit(benchmark::kMicrosecond);
+
+// The shortcut messages, answered at once.
+class OkDialogs : public UserDialogs
+{
+public:
+    DialogButton ask(const DialogRequest &) override { return DialogButton::Ok; }
+    std::optional<QString> chooseFile(const DialogRequest &) override { return std::nullopt; }
+};
+
+// "ショートカットを作る" then "ショートカットをけす" through the desktop's program manager.
+void BM_CreateRemoveShortcut(benchmark::State &state)
+{
+    const QTemporaryDir dir(ramFolder());
+    const QString applications = dir.filePath(QStringLiteral("applications"));
+    DesktopProgramManager link(applications, QByteArray(4096, 'i'));
+    OkDialogs dialogs;
+    for (auto _ : state) {
+        createShortcut(link, QStringLiteral("/opt/velquon/bin/velquon"), dialogs);
+        removeShortcut(applications, dialogs);
+    }
+}
+BENCHMARK(BM_CreateRemoveShortcut)->Unit(benchmark::kMicrosecond);
 
 } // namespace

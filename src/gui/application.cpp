@@ -6,10 +6,22 @@
 #include <QLocale>
 #include <QTranslator>
 
+// Q_INIT_RESOURCE declares its function at global scope.
+static void initVelquonResources()
+{
+    Q_INIT_RESOURCE(velquon);
+}
+
 namespace velquon {
+
+void registerResources()
+{
+    initVelquonResources();
+}
 
 void setUpApplication(QApplication &app)
 {
+    registerResources();
     app.setApplicationName(QStringLiteral("velquon"));
     app.setWindowIcon(QIcon(QStringLiteral(":/velquon.png")));
     // The window font; IPA P Gothic is the metric-compatible stand-in the set-up installs.

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "application.h"
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
@@ -14,7 +15,9 @@
 #include "files/sheetcommands.h"
 #include "graphs/teamgraphs.h"
 #include "graphwindow.h"
+#include "platform/desktopprogrammanager.h"
 #include "platform/userdialogs.h"
+#include "publish/shortcuts.h"
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
@@ -26,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -116,6 +120,10 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
+    registerResources();
+    QFile icon(QStringLiteral(":/velquon.png"));
+    icon.open(QIODevice::ReadOnly);
+    m_programManager = std::make_unique<DesktopProgramManager>(m_sheet.programsDir, icon.readAll());
     connectCommands();
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
@@ -502,6 +510,10 @@ void MainWindow::connectCommands()
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
     onMenu("actionResultsPage", [this] { m_resultsPageDialog->exec(); });
+    onMenu("actionCreateShortcut", [this] {
+        createShortcut(*m_programManager, QCoreApplication::applicationFilePath(), m_relay);
+    });
+    onMenu("actionRemoveShortcut", [this] { removeShortcut(m_sheet.programsDir, m_relay); });
     onMenu("actionRankByScore", [this] { rankByScore(m_sheet); });
     onMenu("actionRankByScoreWithRanks", [this] { rankByScoreWithRanks(m_sheet); });
     onMenu("actionRankByAffiliation", [this] { rankByAffiliation(m_sheet); });

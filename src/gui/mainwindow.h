@@ -24,6 +24,7 @@ class GraphWindow;
 class GridModel;
 class NumberField;
 class NumberFieldBox;
+class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
 class ResultsPageDialog;
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<QtShell> m_qtShell;
     RelayShell m_shell;
     ResultsPageDialog *m_resultsPageDialog = nullptr;
+    std::unique_ptr<DesktopProgramManager> m_programManager;
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
