@@ -1,6 +1,9 @@
+#include "io/atomicwrite.h"
 #include "settings/iniprofile.h"
+#include "settings/settingspages.h"
 #include "settings/startupsettings.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -9,9 +12,10 @@ using namespace velquon;
 
 namespace {
 
-// Stores one settings page the way the settings dialog does, key by key; the two variants
-// differ in every key, so every write replaces the file.
-void storePage(IniProfile &ini, const QByteArray &section, int variant)
+// Stores one settings page key by key, one replace of the file per key: the way pages were
+// stored before a page became one write. The two variants differ in every key, so every
+// write replaces the file.
+void storePageKeyByKey(IniProfile &ini, const QByteArray &section, int variant)
 {
     const QByteArray n = QByteArray::number(variant);
     ini.WriteInteger(section, "RADIO1", variant);
@@ -30,6 +34,12 @@ void storePage(IniProfile &ini, const QByteArray &section, int variant)
     ini.WriteInteger(section, "g2", 144 - variant);
 }
 
+QByteArray readWhole(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct FullSettingsFile
 {
     QTemporaryDir dir;
@@ -39,7 +49,7 @@ struct FullSettingsFile
     {
         ini.setFileName(dir.filePath("velquon.INI"));
         for (int page = 0; page < 9; ++page)
-            storePage(ini, "SETTEI" + QByteArray::number(page), 0);
+            storePageKeyByKey(ini, "SETTEI" + QByteArray::number(page), 0);
     }
 };
 
@@ -51,13 +61,49 @@ void BM_ReadStartupSettings(benchmark::State &state)
 }
 BENCHMARK(BM_ReadStartupSettings)->Unit(benchmark::kMicrosecond);
 
+// The floor: one atomic replace of the settings file with its own bytes.
+void BM_WriteSettingsFileRaw(benchmark::State &state)
+{
+    FullSettingsFile file;
+    const QByteArray content = readWhole(file.ini.FileName());
+    for (auto _ : state)
+        writeFileAtomically(file.ini.FileName(), content);
+}
+BENCHMARK(BM_WriteSettingsFileRaw)->Unit(benchmark::kMillisecond);
+
+// OK or a tab change in the settings dialog: the whole page in one write (budget 2 ms).
 void BM_StoreSettingsPage(benchmark::State &state)
+{
+    FullSettingsFile file;
+    SettingsPage pages[2];
+    pages[1].screenItem = pages[1].inputAssistItem = pages[1].totalDisplayItem = 1;
+    pages[1].note = "Tournament page 8";
+    pages[1].labels = {"90", "70", "50", "30"};
+    pages[1].redThresholds = {46, 56, 46, 56};
+    pages[1].teamTopCount = 7;
+    pages[1].defaultHits = 72;
+    int variant = 0;
+    for (auto _ : state)
+        storePage(file.ini, 8, pages[++variant % 2]);
+}
+BENCHMARK(BM_StoreSettingsPage)->Unit(benchmark::kMillisecond);
+
+void BM_StoreSettingsPageKeyByKey(benchmark::State &state)
 {
     FullSettingsFile file;
     int variant = 0;
     for (auto _ : state)
-        storePage(file.ini, "SETTEI8", ++variant % 2);
+        storePageKeyByKey(file.ini, "SETTEI8", ++variant % 2);
 }
-BENCHMARK(BM_StoreSettingsPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreSettingsPageKeyByKey)->Unit(benchmark::kMillisecond);
+
+// Entering a page: one read of the file.
+void BM_LoadSettingsPage(benchmark::State &state)
+{
+    FullSettingsFile file;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadPage(file.ini, 8));
+}
+BENCHMARK(BM_LoadSettingsPage)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -31,6 +31,7 @@ int main(int argc, char *argv[])
     settingsFile.setFileName(settingsFileName(locations));
 
     Sheet sheet(readStartupSettings(settingsFile), programsDir(locations));
+    sheet.settingsFileName = settingsFile.FileName();
     MainWindow form(sheet, programFolder(locations));
     form.show();
     return app.exec();

@@ -21,6 +21,8 @@
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "settings/screenmode.h"
+#include "settings/settingspages.h"
+#include "settingsdialog.h"
 #include "sheet/sheet.h"
 #include "teaminsertdialog.h"
 #include "text/cp932.h"
@@ -118,6 +120,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     registerResources();
@@ -523,6 +526,12 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionSettings", [this] {
+        const auto layout = editSettings(
+                m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
+        if (layout)
+            applyScreenMode(*layout);
+    });
     onMenu("actionEndTotalGraph", [this] { endTotalGraph(m_sheet, *m_graphWindow, m_relay); });
     onMenu("actionEndAverageGraph", [this] { endAverageGraph(m_sheet, *m_graphWindow, m_relay); });
     onMenu("actionCumulativeGraph", [this] { cumulativeGraph(m_sheet, *m_graphWindow, m_relay); });

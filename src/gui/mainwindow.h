@@ -31,6 +31,7 @@ class ResultsPageDialog;
 class Sheet;
 class TextField;
 class TeamInsertDialog;
+class SettingsDialog;
 class StringGrid;
 class UserDialogs;
 
@@ -98,6 +99,7 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
     {

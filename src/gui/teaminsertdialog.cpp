@@ -1,5 +1,6 @@
 #include "teaminsertdialog.h"
 
+#include "dialogparts.h"
 #include "platform/userdialogs.h"
 #include "text/cp932.h"
 #include "windowtexts.h"
@@ -16,8 +17,6 @@ const QString kCaption = QStringLiteral("団体一括挿入");
 const QString kTeamLabel = QStringLiteral("団体名");
 const QString kBibHeading = QStringLiteral("ゼッケン");
 const QString kNameHeading = QStringLiteral("氏　名");
-const QString kOk = QStringLiteral("OK");
-const QString kCancel = QStringLiteral("キャンセル");
 
 constexpr QSize kClientSize(186, 393);
 constexpr int kPairTop = 48;
@@ -31,23 +30,10 @@ void addLabel(QWidget *parent, const char *name, const QString &text, QPoint at)
     label->move(at);
 }
 
-QPushButton *addButton(QWidget *parent, const char *name, const QString &text, QRect geometry)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    // Enter in a field must not close the dialog half filled.
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TeamInsertDialog::TeamInsertDialog(UserDialogs &dialogs, QWidget *parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
-                      | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                      | Qt::WindowCloseButtonHint)
+    : QDialog(parent, kFixedDialogFlags)
     , m_dialogs(&dialogs)
 {
     setObjectName(QStringLiteral("teamInsertDialog"));
@@ -64,8 +50,8 @@ TeamInsertDialog::TeamInsertDialog(UserDialogs &dialogs, QWidget *parent)
         addField(k + 1, {8, y, 48, kFieldHeight});
         addField(k + 13, {64, y, 114, kFieldHeight});
     }
-    m_okButton = addButton(this, "okButton", kOk, {8, 352, 81, 25});
-    m_cancelButton = addButton(this, "cancelButton", kCancel, {97, 352, 81, 25});
+    m_okButton = addDialogButton(this, "okButton", kOkCaption, {8, 352, 81, 25});
+    m_cancelButton = addDialogButton(this, "cancelButton", kCancelCaption, {97, 352, 81, 25});
     connect(m_okButton, &QPushButton::clicked, this, &TeamInsertDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

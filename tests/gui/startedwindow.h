@@ -54,6 +54,7 @@ struct Started
         IniProfile settings(locations);
         settings.setFileName(settingsFileName(locations));
         sheet = std::make_unique<Sheet>(readStartupSettings(settings), programsDir(locations));
+        sheet->settingsFileName = settings.FileName();
         form = std::make_unique<MainWindow>(*sheet, programFolder(locations));
     }
 

@@ -1,11 +1,11 @@
 #include "iniprofile.h"
 
+#include "io/atomicwrite.h"
 #include "text/failure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -85,6 +85,12 @@ int IniProfile::ReadInteger(QByteArrayView section, QByteArrayView key, int defa
 
 void IniProfile::WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value)
 {
+    writeValues(section, {{key.toByteArray(), value.toByteArray()}});
+}
+
+void IniProfile::writeValues(QByteArrayView section,
+                             const QList<std::pair<QByteArray, QByteArray>> &values)
+{
     const QFileInfo info(m_path);
     const bool exists = info.exists();
     QByteArray content;
@@ -95,16 +101,20 @@ void IniProfile::WriteString(QByteArrayView section, QByteArrayView key, QByteAr
             throw refusedWrite(m_path);
         content = *old;
     }
-    const QByteArray updated = profile::writeValue(content, section, key, value);
+    QByteArray updated = content;
+    for (const auto &[key, value] : values)
+        updated = profile::writeValue(updated, section, key, value);
     if (exists && updated == content)
         return;
     if (m_path.isEmpty())
         throw refusedWrite(m_path);
     QDir().mkpath(info.absolutePath());
-    // QSaveFile refuses a read-only file itself, and leaves the old file whole on failure.
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(updated) != updated.size() || !file.commit())
+    // A read-only file or folder is refused, and a failed write leaves the old file whole.
+    try {
+        writeFileAtomically(m_path, updated);
+    } catch (const Failure &) {
         throw refusedWrite(m_path);
+    }
 }
 
 void IniProfile::WriteInteger(QByteArrayView section, QByteArrayView key, int value)

@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 namespace velquon {
 
@@ -52,6 +55,10 @@ public:
     // back whole) raises Failure "<path> に書き込めません" and leaves the file as it was.
     void WriteString(QByteArrayView section, QByteArrayView key, QByteArrayView value);
     void WriteInteger(QByteArrayView section, QByteArrayView key, int value);
+    // Writes the keys of one section in the order given, as WriteString would one by one,
+    // but in a single replace of the file: a refused write leaves none of them written.
+    void writeValues(QByteArrayView section,
+                     const QList<std::pair<QByteArray, QByteArray>> &values);
 
 private:
     ProgramLocations m_locations;

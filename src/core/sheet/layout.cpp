@@ -41,12 +41,7 @@ void buildTableHeaders(StringGrid &table,
 {
     for (const FixedHeader &header : kTableHeaders)
         table.setCell(header.col, 0, text(header.text));
-    for (int d = 1; d <= DistanceCount; ++d) {
-        const QByteArray &label = labels[d - 1];
-        table.setCell(TableCol::subtotal(d), 0, label + text(u"計"));
-        for (int e = 1; e <= EndsPerDistance; ++e)
-            table.setCell(TableCol::end(d, e), 0, label + '-' + QByteArray::number(e));
-    }
+    writeDistanceHeaders(table, labels);
 
     for (int e = 1; e <= EndsPerDistance; ++e)
         endGrid.setCell(e, 0, text(kEndNumbers[e - 1]));
@@ -54,9 +49,24 @@ void buildTableHeaders(StringGrid &table,
     for (int d = 1; d <= DistanceCount; ++d)
         endGrid.setCell(0, d, labels[d - 1]);
 
-    summary.setCell(1, 0, text(u"上位") + intToStr(teamTopCount) + text(u"名計"));
+    summary.setCell(1, 0, teamTopHeader(teamTopCount));
     summary.setCell(2, 0, text(u"合計"));
     summary.setCell(3, 0, text(u"平均"));
+}
+
+void writeDistanceHeaders(StringGrid &table, const DistanceLabels &labels)
+{
+    for (int d = 1; d <= DistanceCount; ++d) {
+        const QByteArray &label = labels[d - 1];
+        table.setCell(TableCol::subtotal(d), 0, label + text(u"計"));
+        for (int e = 1; e <= EndsPerDistance; ++e)
+            table.setCell(TableCol::end(d, e), 0, label + '-' + QByteArray::number(e));
+    }
+}
+
+QByteArray teamTopHeader(int teamTopCount)
+{
+    return text(u"上位") + intToStr(teamTopCount) + text(u"名計");
 }
 
 QByteArray rankingMenuCaption(const QByteArray &label)

@@ -53,6 +53,13 @@ void buildTableHeaders(StringGrid &table,
                        const DistanceLabels &labels,
                        int teamTopCount);
 
+// The label-based headers of the score table's row 0: columns 4 to 7 label + "計", the
+// end columns label + "-" + end number.
+void writeDistanceHeaders(StringGrid &table, const DistanceLabels &labels);
+
+// The summary grid's column 1 header: "上位" + teamTopCount + "名計".
+QByteArray teamTopHeader(int teamTopCount);
+
 // The score table's screen geometry: bib, name and affiliation 66 pixels wide, the other
 // columns 42, every row 15 high.
 void setScoreTableSizes(StringGrid &table);

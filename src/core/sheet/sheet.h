@@ -58,7 +58,8 @@ public:
     QString sheetFileName;
     QString listSavePath; // the hidden path field: where a click in the file list saves
     QString caption;
-    QString programsDir; // where program shortcuts go; empty when unknown
+    QString programsDir;      // where program shortcuts go; empty when unknown
+    QString settingsFileName; // the settings file the settings dialog stores its pages in
     std::array<QByteArray, DistanceCount> rankingMenuCaptions; // the distance rankings
     QPoint endGridMousePos; // last mouse position over the end grid (client coordinates)
 
