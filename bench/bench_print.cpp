@@ -1,7 +1,14 @@
 #include "../tests/core/recordingcanvas.h"
+#include "command.h"
 #include "publish/gridprinter.h"
 #include "sheet/layout.h"
 #include "sheet999.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -42,5 +49,45 @@ void BM_PrintFloorReadCells(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PrintFloorReadCells)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The batch tool's print verb on the 999-archer sheet: read, lay out, draw, write the PDF.
+void BM_CliPrintPdf(benchmark::State &state)
+{
+    QTemporaryDir dir((QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                               ? QStringLiteral("/dev/shm")
+                               : QDir::tempPath())
+                      + QStringLiteral("/velquon-bench-XXXXXX"));
+    const QString in = dir.filePath(QStringLiteral("sheet999.csv"));
+    const QString out = dir.filePath(QStringLiteral("sheet999.pdf"));
+    QFile file(in);
+    file.open(QIODevice::WriteOnly);
+    file.write(sheet999Bytes());
+    file.close();
+    QString messages;
+    QTextStream stream(&messages);
+    for (auto _ : state) {
+        if (cli::run({QStringLiteral("print"), in, out}, stream, stream) != 0)
+            state.SkipWithError(messages.toStdString().c_str());
+    }
+    state.counters["pdfBytes"] = QFileInfo(out).size();
+}
+BENCHMARK(BM_CliPrintPdf)->Unit(benchmark::kMillisecond);
+
+// Floor: reading the sheet file and writing a file of the same size.
+void BM_CliPrintFloorCopy(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QByteArray bytes = sheet999Bytes();
+    for (auto _ : state) {
+        QFile out(dir.filePath(QStringLiteral("copy")));
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+    }
+}
+BENCHMARK(BM_CliPrintFloorCopy)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-charts-dev qt6-translations-l10n qt6-qpa-plugins libgl-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
-  xvfb xauth cups-client
+  xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
 )
 

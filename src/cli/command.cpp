@@ -1,5 +1,6 @@
 #include "command.h"
 
+#include "sheetio.h"
 #include "text/failure.h"
 #include "text/numbers.h"
 
@@ -43,6 +44,20 @@ int Command::guarded(QTextStream &err, const std::function<void()> &work)
     }
     err.flush();
     return ExitFailed;
+}
+
+int Command::onSheet(const QStringList &arguments,
+                     QTextStream &err,
+                     const std::function<void(SortGrid &, const QString &)> &work) const
+{
+    QCommandLineParser parser;
+    if (!parse(parser, arguments, 2, err))
+        return ExitUsage;
+    const QStringList files = parser.positionalArguments();
+    return guarded(err, [&] {
+        SortGrid grid = loadSheet(files.at(0));
+        work(grid, files.at(1));
+    });
 }
 
 QCommandLineOption Command::topCountOption()

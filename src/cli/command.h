@@ -11,6 +11,10 @@
 class QCommandLineOption;
 class QCommandLineParser;
 
+namespace velquon {
+class SortGrid;
+}
+
 namespace velquon::cli {
 
 enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitUsage = 2 };
@@ -36,6 +40,10 @@ protected:
     int usageError(const QString &message, QTextStream &err) const;
     // Runs the work; a failure prints the system's message and gives ExitFailed.
     static int guarded(QTextStream &err, const std::function<void()> &work);
+    // For a verb taking just IN and OUT: loads the sheet IN and runs the work on it with OUT.
+    int onSheet(const QStringList &arguments,
+                QTextStream &err,
+                const std::function<void(SortGrid &sheet, const QString &out)> &work) const;
     // The team verbs' --top N (TeamTopCount, 0 to 15): add topCountOption() to the parser
     // before parsing; readTopCount keeps *count when the option is absent and gives a usage
     // error for anything but one number in range.

@@ -1,6 +1,7 @@
 #include "command.h"
 #include "graph.h"
 #include "html.h"
+#include "print.h"
 #include "rank.h"
 #include "resave.h"
 #include "sort.h"
@@ -16,6 +17,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Sort>());
         verbs.push_back(std::make_unique<Rank>());
         verbs.push_back(std::make_unique<Teams>());
+        verbs.push_back(std::make_unique<Print>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
         return verbs;

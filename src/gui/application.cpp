@@ -1,6 +1,7 @@
 #include "application.h"
 
-#include <QFont>
+#include "windowfont.h"
+
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -24,12 +25,7 @@ void setUpApplication(QApplication &app)
     registerResources();
     app.setApplicationName(QStringLiteral("velquon"));
     app.setWindowIcon(QIcon(QStringLiteral(":/velquon.png")));
-    // The window font; IPA P Gothic is the metric-compatible stand-in the set-up installs.
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"), 9);
-    font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"),
-                      QStringLiteral("IPAPGothic"),
-                      QStringLiteral("IPAGothic")});
-    app.setFont(font);
+    app.setFont(windowFont());
     auto *translator = new QTranslator(&app);
     if (translator->load(QLocale(QLocale::Japanese),
                          QStringLiteral("qtbase"),

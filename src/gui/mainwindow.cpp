@@ -11,12 +11,16 @@
 #include "windowtexts.h"
 
 #include "aboutbox.h"
+#include "desktopprinter.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "graphs/teamgraphs.h"
 #include "graphwindow.h"
+#include "paintercanvas.h"
+#include "pdfoutput.h"
 #include "platform/desktopprogrammanager.h"
 #include "platform/userdialogs.h"
+#include "publish/pdfexport.h"
 #include "publish/shortcuts.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -39,6 +43,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QProxyStyle>
 #include <QStyleOptionComplex>
 #include <QTableView>
@@ -120,6 +127,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     createPanel();
     createFileList(sheetFolder);
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
+    m_gridPrinter.targetGrid = &m_sheet.scoreTable;
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
@@ -488,6 +496,46 @@ void MainWindow::setDialogs(UserDialogs *dialogs)
     m_relay.target = dialogs ? dialogs : m_qtDialogs.get();
 }
 
+void MainWindow::setPrinter(Printer *printer)
+{
+    m_printer = printer;
+}
+
+QSize MainWindow::tableDpi() const
+{
+    return QSize(scoreTable->logicalDpiX(), scoreTable->logicalDpiY());
+}
+
+void MainWindow::printTable()
+{
+    if (m_printer) {
+        printScoreTable(m_gridPrinter, *m_printer);
+        return;
+    }
+    DesktopPrinter printer(tableDpi(), scoreTable->font());
+    printScoreTable(m_gridPrinter, printer);
+}
+
+void MainWindow::previewPrint()
+{
+    // The default printer's page when there is one; the user may print from the preview.
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    const auto printer = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                       : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setDocName(QString());
+    QPrintPreviewDialog preview(printer.get(), this);
+    preview.setObjectName(QStringLiteral("printPreview"));
+    preview.setWindowTitle(QStringLiteral("印刷プレビュー"));
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *target) {
+        runCommand([&] {
+            PainterCanvas canvas(*target, tableDpi(), scoreTable->font());
+            m_gridPrinter.print(canvas);
+            canvas.finish();
+        });
+    });
+    preview.exec();
+}
+
 void MainWindow::setShell(Shell *shell)
 {
     m_shell.target = shell ? shell : m_qtShell.get();
@@ -526,6 +574,14 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceB", [this] { rankByDistanceB(m_sheet); });
     onMenu("actionRankByDistanceC", [this] { rankByDistanceC(m_sheet); });
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
+    onMenu("actionPrint", [this] { printTable(); });
+    onMenu("actionPrintPreview", [this] { previewPrint(); });
+    onMenu("actionPrintToPdf", [this] {
+        exportPdf(m_relay, [this] {
+            return printToPdf(
+                    m_gridPrinter, tableDpi(), scoreTable->font(), pdfPageLayout(), kPdfDpi);
+        });
+    });
     onMenu("actionSettings", [this] {
         const auto layout = editSettings(
                 m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
@@ -574,6 +630,8 @@ void MainWindow::createMenu()
     addItem(file, "actionSaveSheet", QStringLiteral("点数シートの保存"));
     addItem(file, "actionResultsPage", QStringLiteral("HTMLファイルの作成"));
     addItem(file, "actionPrint", QStringLiteral("印刷"));
+    addItem(file, "actionPrintPreview", QStringLiteral("印刷プレビュー"));
+    addItem(file, "actionPrintToPdf", QStringLiteral("PDFファイルに出力"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));

@@ -2,6 +2,7 @@
 
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
+#include "publish/gridprinter.h"
 
 #include <QMainWindow>
 
@@ -24,6 +25,7 @@ class GraphWindow;
 class GridModel;
 class NumberField;
 class NumberFieldBox;
+class Printer;
 class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
@@ -50,6 +52,8 @@ public:
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
+    // Tests replace the desktop's default printer with a double; null gives it back.
+    void setPrinter(Printer *printer);
     // Tests replace the desktop's shell (the browser open) with a recording double.
     void setShell(Shell *shell);
     void applyScreenMode(int mode);
@@ -84,6 +88,9 @@ private:
     void enterScore(int value);
     void scheduleEndGridDrawing();
     void reportPaintFailure(const QString &message);
+    void printTable();
+    void previewPrint();
+    QSize tableDpi() const;
 
     Sheet &m_sheet;
     // Every window of the program asks through the relay, so tests can swap the dialogs.
@@ -99,6 +106,9 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
+    // Prints the score table with its defaults and no handlers attached.
+    GridPrinter m_gridPrinter;
+    Printer *m_printer = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell

@@ -92,26 +92,33 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
     m_tabs->setObjectName(QStringLiteral("settingsTabs"));
     m_tabs->setDrawBase(false);
     m_tabs->setExpanding(false);
+    // Nine tabs side by side in the dialog's width, none behind a scroll button.
+    m_tabs->setUsesScrollButtons(false);
+    m_tabs->setStyleSheet(QStringLiteral(
+            "QTabBar::tab { padding: 3px 7px; margin-right: 1px; border: 1px solid #a0a0a0;"
+            " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
+            " background: #e4e4e4; }"
+            "QTabBar::tab:selected { background: palette(window); }"));
     for (int i = 1; i <= SettingsPageCount; ++i)
         m_tabs->addTab(kCaption + QChar(u'０' + i));
-    m_tabs->setGeometry(8, 8, 460, m_tabs->sizeHint().height());
+    m_tabs->setGeometry(4, 8, 468, m_tabs->sizeHint().height());
     auto *frame = new QFrame(this);
     frame->setFrameShape(QFrame::StyledPanel);
     const int top = m_tabs->geometry().bottom();
-    frame->setGeometry(8, top, 460, 432 - top);
+    frame->setGeometry(4, top, 468, 436 - top);
     m_page = frame;
 
-    m_note = addTextField("noteField", m_page, m_form.page.note, {8, 8, 444, kFieldHeight});
+    m_note = addTextField("noteField", m_page, m_form.page.note, {4, 8, 458, kFieldHeight});
 
     using namespace SettingsRange;
     m_radioGroups[0]
-            = addRadioGroup("screenModeGroup", kScreenGroup, kScreenItems, {8, 36, 140, 96}, 3);
+            = addRadioGroup("screenModeGroup", kScreenGroup, kScreenItems, {4, 36, 140, 96}, 3);
     m_radioGroups[2] = addRadioGroup(
-            "totalDisplayGroup", kTotalDisplayGroup, kTotalDisplayItems, {156, 36, 296, 96}, 3);
+            "totalDisplayGroup", kTotalDisplayGroup, kTotalDisplayItems, {152, 36, 310, 96}, 3);
     m_radioGroups[1] = addRadioGroup(
-            "inputAssistGroup", kInputAssistGroup, kInputAssistItems, {8, 136, 444, 112}, 4);
+            "inputAssistGroup", kInputAssistGroup, kInputAssistItems, {4, 136, 458, 112}, 4);
 
-    QGroupBox *labels = addGroup(m_page, "distanceLabelGroup", kLabelGroup, {8, 252, 444, 84});
+    QGroupBox *labels = addGroup(m_page, "distanceLabelGroup", kLabelGroup, {4, 252, 458, 84});
     for (int d = 0; d < DistanceCount; ++d) {
         const int x = 8 + d * 92;
         m_labels[d] = addTextField(
@@ -136,12 +143,12 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
         m_form.setPresetText(bytes);
     });
 
-    QGroupBox *team = addGroup(m_page, "teamTopCountGroup", kTeamGroup, {8, 340, 272, 52});
+    QGroupBox *team = addGroup(m_page, "teamTopCountGroup", kTeamGroup, {4, 340, 280, 52});
     addLabel(team, kTeamBefore, {8, 25});
     m_teamTopCount
             = addSpinEdit("teamTopCountField", team, MaxTeamTopCount, {36, 21, 42, kFieldHeight});
     addLabel(team, kTeamAfter, {84, 25});
-    QGroupBox *hits = addGroup(m_page, "defaultHitsGroup", kHitsGroup, {288, 340, 164, 52});
+    QGroupBox *hits = addGroup(m_page, "defaultHitsGroup", kHitsGroup, {292, 340, 170, 52});
     addLabel(hits, kHitsLabel, {8, 25});
     m_defaultHits
             = addSpinEdit("defaultHitsField", hits, MaxDefaultHits, {100, 21, 48, kFieldHeight});
@@ -171,7 +178,7 @@ QButtonGroup *SettingsDialog::addRadioGroup(const char *name,
     for (int i = 0; i < items.size(); ++i) {
         auto *button = new QRadioButton(items[i], box);
         button->setObjectName(QString::fromLatin1(name) + QString::number(i));
-        button->setGeometry(8, 20 + i * step, geometry.width() - 16, step);
+        button->setGeometry(6, 20 + i * step, geometry.width() - 10, step);
         group->addButton(button, i);
     }
     return group;

@@ -99,6 +99,8 @@ private slots:
                               QStringLiteral("点数シートの保存"),
                               QStringLiteral("HTMLファイルの作成"),
                               QStringLiteral("印刷"),
+                              QStringLiteral("印刷プレビュー"),
+                              QStringLiteral("PDFファイルに出力"),
                               QStringLiteral("終了")}));
         for (const char *name : {"actionNewSheet",
                                  "actionSaveSheet",

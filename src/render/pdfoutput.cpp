@@ -1,0 +1,36 @@
+#include "pdfoutput.h"
+
+#include "paintercanvas.h"
+#include "publish/gridprinter.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+
+namespace velquon {
+
+QByteArray printToPdf(GridPrinter &gridPrinter,
+                      QSize screenDpi,
+                      const QFont &font,
+                      const QPageLayout &layout,
+                      int dpi)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setCreator(QStringLiteral("Velquon"));
+        writer.setResolution(dpi);
+        writer.setPageLayout(layout);
+        PainterCanvas canvas(writer, screenDpi, font);
+        gridPrinter.print(canvas);
+        canvas.finish();
+    }
+    return buffer.data();
+}
+
+QPageLayout pdfPageLayout()
+{
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+}
+
+} // namespace velquon
