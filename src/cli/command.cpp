@@ -8,6 +8,21 @@
 
 namespace velquon::cli {
 
+namespace {
+
+// An argument for a message: printable ASCII as it is, every other byte as "\xFF".
+QString visibleBytes(const QByteArray &bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text += b >= 0x20 && b < 0x7F ? QString(QChar(b)) : QString::asprintf("\\x%02X", b);
+    }
+    return text;
+}
+
+} // namespace
+
 bool Command::parse(QCommandLineParser &parser,
                     const QStringList &arguments,
                     int positionals,
@@ -21,6 +36,14 @@ bool Command::parse(QCommandLineParser &parser,
         usageError(QStringLiteral("%1 expects %2 file names").arg(name()).arg(positionals), err);
         return false;
     }
+    return !emptyPositional(parser.positionalArguments(), err);
+}
+
+bool Command::emptyPositional(const QStringList &positionals, QTextStream &err) const
+{
+    if (!positionals.contains(QString()))
+        return false;
+    usageError(QStringLiteral("an empty argument names no file"), err);
     return true;
 }
 
@@ -88,6 +111,14 @@ QString usage()
     for (const auto &command : commands())
         text += QStringLiteral("  velquon-cli %1 %2\n").arg(command->name(), command->synopsis());
     return text;
+}
+
+int refuseArgument(const QByteArray &argument, QTextStream &err)
+{
+    err << "velquon-cli: the argument '" << visibleBytes(argument)
+        << "' is not a valid file name in this system's encoding (UTF-8)\n";
+    err.flush();
+    return ExitUsage;
 }
 
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err)

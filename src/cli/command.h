@@ -31,12 +31,15 @@ public:
     virtual int execute(const QStringList &arguments, QTextStream &out, QTextStream &err) const = 0;
 
 protected:
-    // Parses the arguments with exactly `positionals` positional ones; on a usage error
-    // prints it with this verb's usage and returns false.
+    // Parses the arguments with exactly `positionals` positional ones, none of them empty;
+    // on a usage error prints it with this verb's usage and returns false.
     bool parse(QCommandLineParser &parser,
                const QStringList &arguments,
                int positionals,
                QTextStream &err) const;
+    // The usage error for an empty positional argument (a file name "" names no file),
+    // printed as parse() does; false when there is none.
+    bool emptyPositional(const QStringList &positionals, QTextStream &err) const;
     int usageError(const QString &message, QTextStream &err) const;
     // Runs the work; a failure prints the system's message and gives ExitFailed.
     static int guarded(QTextStream &err, const std::function<void()> &work);
@@ -85,5 +88,8 @@ const std::vector<std::unique_ptr<Command>> &commands();
 QString usage();
 // Runs the verb named by the first argument (the program name is not included).
 int run(const QStringList &arguments, QTextStream &out, QTextStream &err);
+// A command-line argument that is not text in the system's file name encoding: the usage
+// error naming it with its bytes shown, ExitUsage.
+int refuseArgument(const QByteArray &argument, QTextStream &err);
 
 } // namespace velquon::cli

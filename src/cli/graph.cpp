@@ -49,6 +49,8 @@ int Graph::execute(const QStringList &arguments, QTextStream &, QTextStream &err
     const QStringList positionals = parser.positionalArguments();
     if (positionals.size() != 3)
         return usageError(QStringLiteral("graph expects a kind and 2 file names"), err);
+    if (emptyPositional(positionals, err))
+        return ExitUsage;
     const Named<GraphKind> *found = findNamed(kKinds, positionals.at(0));
     if (!found)
         return usageError(QStringLiteral("unknown graph kind '%1'").arg(positionals.at(0)), err);

@@ -39,6 +39,8 @@ int Rank::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
     const QStringList positionals = parser.positionalArguments();
     if (positionals.size() != 3)
         return usageError(QStringLiteral("rank expects an order and 2 file names"), err);
+    if (emptyPositional(positionals, err))
+        return ExitUsage;
     const Named<RankingOrder> *found = findNamed(kOrders, positionals.at(0));
     if (!found)
         return usageError(QStringLiteral("unknown order '%1'").arg(positionals.at(0)), err);

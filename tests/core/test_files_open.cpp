@@ -195,25 +195,40 @@ TEST_F(OpenCommands, RetryOpensAnotherFile)
     EXPECT_EQ(sheet.scoreTable.rowCount(), 4);
 }
 
-TEST_F(OpenCommands, SheetTooLongIsRefusedAndNothingChanges)
+// A sheet beyond the limits ends the command with its message, without a Retry to offer.
+TEST_F(OpenCommands, SheetBeyondTheLimitsIsRefusedAndNothingChanges)
 {
-    write(path("huge.csv"), sheetFile(1000));
-    sheet.sheetFileName = "current";
-    sheet.listSavePath = "list";
-    sheet.caption = "caption";
-    const auto before = tableCells();
-    dialogs.answer(DialogButton::No).file(path("huge.csv"));
-    try {
-        openSheet(sheet, dialogs);
-        ADD_FAILURE() << "loaded";
-    } catch (const SheetTooLong &failure) {
-        EXPECT_EQ(failure.message(), QStringLiteral("シートの行数が多すぎます（最大1000行）"));
+    struct Case
+    {
+        QByteArray content;
+        const char16_t *message;
+    };
+    const Case cases[] = {
+            {sheetFile(1000), u"シートの行数が多すぎます（最大1000行）"},
+            {sheetFile(3) + QByteArray(1024, ','), u"シートの列数が多すぎます（最大1024列）"},
+            {QByteArray(16 * 1024 * 1024 + 1, ','), u"シートファイルが大きすぎます（最大16MB）"},
+    };
+    for (const Case &c : cases) {
+        write(path("huge.csv"), c.content);
+        sheet.sheetFileName = "current";
+        sheet.listSavePath = "list";
+        sheet.caption = "caption";
+        const auto before = tableCells();
+        const qsizetype asked = dialogs.asked().size();
+        dialogs.answer(DialogButton::No).file(path("huge.csv"));
+        try {
+            openSheet(sheet, dialogs);
+            ADD_FAILURE() << "loaded";
+        } catch (const SheetRefused &failure) {
+            EXPECT_EQ(failure.message(), QString::fromUtf16(c.message));
+        }
+        EXPECT_EQ(dialogs.asked().size(), asked + 2) << "the save question and the open dialog";
+        EXPECT_EQ(tableCells(), before);
+        EXPECT_EQ(sheet.sheetFileName, "current");
+        EXPECT_EQ(sheet.listSavePath, "list");
+        EXPECT_EQ(sheet.caption, "caption");
+        EXPECT_EQ(sheet.archerCountField.value(), 20);
     }
-    EXPECT_EQ(tableCells(), before);
-    EXPECT_EQ(sheet.sheetFileName, "current");
-    EXPECT_EQ(sheet.listSavePath, "list");
-    EXPECT_EQ(sheet.caption, "caption");
-    EXPECT_EQ(sheet.archerCountField.value(), 20);
 }
 
 TEST_F(OpenCommands, RefreshWritesChangedFieldsBack)

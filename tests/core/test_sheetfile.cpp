@@ -206,7 +206,7 @@ TEST_F(SheetFile, ResaveIsByteExactForAnySheetInCanonicalForm)
                     + line(QList<QByteArray>{"\"q\"", " lead", "trail ", "\t"} + fields(34)),
             line({invalidShiftJis, kBib, "\x1a\x7f"}) + line({"", "", ""}),
             line({longField, "a"}) + line({"b", longField}),
-            line(fields(5000, "f")) + line(fields(5000)),
+            line(fields(MaxSheetFields, "f")) + line(fields(MaxSheetFields)),
             line({""}) + line({""}),
     };
     for (const QByteArray &sheet : sheets)

@@ -110,6 +110,13 @@ TEST_F(TeamTotals, SumsAndAverages)
              "A,600,600,300"},
             {"ZeroTotalsTakeNoPlace", team("A", {0, 0, 600, 0, 500}), 2, "A,1100,1100,220"},
             {"NoTeams", team("", {600}), 6, ",,,"},
+            // 3143 / 40 = 78.575 exactly; as a binary double it lies just below the half.
+            {"HalvesRoundUpOnTheExactQuotient",
+             team("H", {101, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78,
+                        78,  78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78,
+                        78,  78, 78, 78, 78, 78, 78, 78, 78, 78, 78, 78}),
+             6,
+             "H,491,3143,78.58"},
     };
     for (const Case &c : cases) {
         const SortGrid table = tableOf(c.members);

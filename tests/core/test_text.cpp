@@ -130,6 +130,53 @@ TEST(Numbers, GeneralFormatWithFourDigits)
         EXPECT_EQ(formatGeneral(c.value, 4), QByteArray(c.text)) << double(c.value);
 }
 
+TEST(Numbers, QuotientRoundsHalvesUpExactly)
+{
+    struct Case
+    {
+        qint64 numerator;
+        qint64 denominator;
+        const char *text;
+    };
+    const Case cases[] = {
+            {3143, 40, "78.58"}, // 78.575: a double holds 78.57499..., which rounded down
+            {1234, 3, "411.3"},
+            {1001, 4, "250.3"},
+            {1000, 2, "500"},
+            {99995, 1000, "100"},
+            {19999, 2, "1E+04"},
+            {-3143, 40, "-78.58"},
+            {1, 8, "0.125"},
+            {1, 3000, "0.0003333"},
+            {0, 7, "0"},
+            {Q_INT64_C(9000000000000000000), 1, "9E+18"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(formatQuotient(c.numerator, c.denominator, 4), QByteArray(c.text))
+                << c.numerator << "/" << c.denominator;
+}
+
+TEST(Cp932, MessagesShowBytesThatAreNoCharacter)
+{
+    struct Case
+    {
+        QByteArray cell;
+        const char16_t *shown;
+    };
+    const Case cases[] = {
+            {"\xff", u"\\xFF"},
+            {"5\x81", u"5\\x81"},    // a lead byte with nothing after it
+            {"\x81\x20", u"\\x81 "}, // a lead byte before a byte that cannot follow it
+            {"\x8e\x52\x93\x63\xb1", u"山田ｱ"},
+            {"a\x7f\x1a\x80\xa0\xfd", u"a\\x7F\\x1A\\x80\\xA0\\xFD"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(visibleCp932(c.cell), QString::fromUtf16(c.shown)) << c.cell.toHex().constData();
+        EXPECT_EQ(ConversionError(c.cell).message(),
+                  QStringLiteral("'%1' は整数ではありません").arg(QString::fromUtf16(c.shown)));
+    }
+}
+
 TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold)
 {
     ASSERT_TRUE(cp932Available());

@@ -65,7 +65,7 @@ void showLoadedSheet(Sheet &sheet, int rowBefore)
 enum class LoadResult { Loaded, Retry, Cancel };
 
 // Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
-// table keeps what it had. Any other failure (a sheet too long for the table, ...) ends
+// table keeps what it had. A sheet beyond the limits (too long, too wide, too large) ends
 // the command: retrying could not change it.
 LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &path)
 {

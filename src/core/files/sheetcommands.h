@@ -10,7 +10,7 @@ class UserDialogs;
 
 // The File menu's sheet commands, the file list and the exit prompt. Each is one call
 // from the window; a failure they do not handle themselves (a sheet that cannot be
-// written, a sheet too long to load, a Hits/10s/Xs cell that is not a number) ends the
+// written, a sheet beyond the file limits, a Hits/10s/Xs cell that is not a number) ends the
 // command and propagates as Failure for the window's error box.
 
 // The save step every command shares: the save dialog, then the table written to the

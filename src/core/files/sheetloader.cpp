@@ -5,17 +5,9 @@
 
 namespace velquon {
 
-SheetTooLong::SheetTooLong()
-    : Failure(QStringLiteral("シートの行数が多すぎます（最大1000行）"))
-{}
-
 void loadSheetTable(SortGrid &table, const QString &fileName)
 {
-    // Counted before the grid reads the file, so a refused file changes nothing.
-    if (SplitLines(ReadSheetFile(fileName)).size() > MaxSheetLines)
-        throw SheetTooLong();
-
-    table.LoadFromFile(fileName, ',');
+    table.LoadFromFile(fileName, ',', MaxSheetLines);
 
     if (table.colCount() < TableCol::Count)
         table.setColCount(TableCol::Count);

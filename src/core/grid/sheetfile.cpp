@@ -3,10 +3,13 @@
 #include "sortgrid.h"
 
 #include "io/atomicwrite.h"
+#include "sheetlimits.h"
 #include "text/failure.h"
 
 #include <QFile>
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace velquon {
@@ -19,26 +22,64 @@ struct Span
     const char *end;
 };
 
+const char *find(const char *from, const char *end, char byte)
+{
+    const void *found = std::memchr(from, byte, size_t(end - from));
+    return found ? static_cast<const char *>(found) : end;
+}
+
 // The lines of the content: up to the first NUL; CR LF, CR or LF end a line; a line end
-// at the very end does not start another line.
-std::vector<Span> linesOf(const QByteArray &content)
+// at the very end does not start another line. One pass: the next CR and the next LF are
+// each searched again only once the lines have passed them, so no byte is searched twice
+// for either, whatever mix of line ends the file has. Stops with SheetTooLong at line
+// maxLines + 1 and with SheetTooWide at a line of more than maxFields fields.
+std::vector<Span> linesOf(const QByteArray &content, char separator, int maxLines, int maxFields)
 {
     std::vector<Span> lines;
     const char *p = content.constData();
-    const char *nul = static_cast<const char *>(std::memchr(p, 0, size_t(content.size())));
-    const char *end = nul ? nul : p + content.size();
+    const char *end = find(p, p + content.size(), '\0');
+    const char *cr = find(p, end, '\r');
+    const char *lf = find(p, end, '\n');
     while (p != end) {
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
-        if (!lf)
-            lf = end;
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', size_t(lf - p)));
-        const char *q = cr ? cr : lf;
+        const char *q = std::min(cr, lf);
+        if (int(lines.size()) == maxLines)
+            throw SheetTooLong(maxLines);
+        if (std::count(p, q, separator) >= maxFields)
+            throw SheetTooWide();
         lines.push_back({p, q});
         if (q == end)
             break;
-        p = q + (q[0] == '\r' && q + 1 != end && q[1] == '\n' ? 2 : 1);
+        p = q + (q == cr && q + 1 == lf && lf != end ? 2 : 1);
+        if (cr < p)
+            cr = find(p, end, '\r');
+        if (lf < p)
+            lf = find(p, end, '\n');
     }
     return lines;
+}
+
+// Reads at most `limit` bytes: a device or a pipe reports no size, and a file may grow
+// while it is read.
+QByteArray readAtMost(QFile &file, qint64 limit)
+{
+    // One byte more than the size, so the end of a regular file is met in one read.
+    QByteArray content(qBound<qint64>(4096, file.size() + 1, limit), Qt::Uninitialized);
+    qint64 filled = 0;
+    for (;;) {
+        if (filled == content.size()) {
+            if (filled == limit)
+                break;
+            content.resize(qMin(limit, filled * 2));
+        }
+        const qint64 got = file.read(content.data() + filled, content.size() - filled);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    content.resize(filled);
+    return content;
 }
 
 // Calls field(begin, end) for every field of the line; n separators give n + 1 fields.
@@ -85,7 +126,7 @@ QList<QByteArray> SplitLine(const QByteArray &line, char separator)
 QList<QByteArray> SplitLines(const QByteArray &content)
 {
     QList<QByteArray> lines;
-    for (const Span &line : linesOf(content))
+    for (const Span &line : linesOf(content, ',', INT_MAX, INT_MAX))
         lines.append(bytes(line.begin, line.end));
     return lines;
 }
@@ -93,19 +134,35 @@ QList<QByteArray> SplitLines(const QByteArray &content)
 QByteArray ReadSheetFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileOpenError(fileName);
-    const QByteArray content = file.readAll();
+    if (file.size() > MaxSheetFileBytes)
+        throw SheetFileTooLarge();
+    const QByteArray content = readAtMost(file, MaxSheetFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw FileOpenError(fileName);
+    if (content.size() > MaxSheetFileBytes)
+        throw SheetFileTooLarge();
     return content;
 }
 
-void SortGrid::LoadFromFile(const QString &fileName, char separator)
+SheetFileTooLarge::SheetFileTooLarge()
+    : SheetRefused(QStringLiteral("シートファイルが大きすぎます（最大16MB）"))
+{}
+
+SheetTooWide::SheetTooWide()
+    : SheetRefused(QStringLiteral("シートの列数が多すぎます（最大%1列）").arg(MaxSheetFields))
+{}
+
+SheetTooLong::SheetTooLong(int maxLines)
+    : SheetRefused(QStringLiteral("シートの行数が多すぎます（最大%1行）").arg(maxLines))
+{}
+
+void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLines)
 {
     const QByteArray content = ReadSheetFile(fileName);
 
-    const std::vector<Span> lines = linesOf(content);
+    const std::vector<Span> lines = linesOf(content, separator, maxLines, MaxSheetFields);
 
     // Every cell is emptied before the counts change: lowering the row count may force the
     // current row onto a row whose selection check reads it, and it must find an empty row,
@@ -119,16 +176,24 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator)
         // The row holds exactly the file's fields: text kept in hidden cells of a row
         // must not show through a shorter line.
         std::vector<std::string> &cells = rowStorage(row);
-        size_t count = 0; // existing strings are reused: no construction per cell
+        // Existing strings are reused: no construction per cell. Empty fields after the
+        // last text are not stored at all (unstored cells read as empty), so a line of
+        // bare commas costs no memory.
+        size_t fields = 0;
+        size_t stored = 0;
         forEachField(lines[row], separator, [&](const char *b, const char *e) {
-            if (count == cells.size())
-                cells.emplace_back();
-            std::string &cell = cells[count++];
+            if (++fields, b == e)
+                return;
+            if (cells.size() < fields)
+                cells.resize(fields);
+            for (; stored + 1 < fields; ++stored)
+                cells[stored].clear();
+            std::string &cell = cells[stored++];
             cell.resize(size_t(e - b));
             copyShort(b, e, cell.data());
         });
-        cells.resize(count);
-        widest = std::max(widest, int(count));
+        cells.resize(stored);
+        widest = std::max(widest, int(fields));
     }
     if (widest > colCount())
         setColCount(widest);

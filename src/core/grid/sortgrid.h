@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sheetlimits.h"
 #include "stringgrid.h"
 
 #include <QString>
@@ -59,9 +60,11 @@ public:
     virtual void AutoSizeColumns(bool includeFixed, int extraPixels);
     virtual void SortByColumn(int col, SortOptions options);
     virtual bool FindText(const QByteArray &text, int *col, int *row);
-    // Raises FileOpenError("ファイル %s は開けません") and leaves the grid untouched when the
-    // file cannot be read.
-    virtual void LoadFromFile(const QString &fileName, char separator);
+    // Raises FileOpenError("ファイル %s は開けません") when the file cannot be read, and a
+    // SheetRefused (sheetlimits.h) for a file beyond the limits: more than maxLines lines,
+    // MaxSheetFields fields on a line or MaxSheetFileBytes bytes. Either way the grid is
+    // left untouched.
+    virtual void LoadFromFile(const QString &fileName, char separator, int maxLines = MaxGridLines);
     // Replaces the file atomically: on failure ("ファイル %s を作成できません",
     // "ストリームへの書き込みエラー") the old file is left exactly as it was.
     virtual void SaveToFile(const QString &fileName, char separator);
@@ -106,9 +109,10 @@ private:
 // Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
 QList<QByteArray> SplitLine(const QByteArray &line, char separator);
 // Reads a sheet file whole, as LoadFromFile does; FileOpenError("ファイル %s は開けません") when
-// it cannot be read.
+// it cannot be read, SheetFileTooLarge beyond MaxSheetFileBytes.
 QByteArray ReadSheetFile(const QString &fileName);
-// Cuts file content into lines: NUL ends the content; CR LF, CR or LF end a line.
+// Cuts file content into lines, with no limit: NUL ends the content; CR LF, CR or LF end
+// a line.
 QList<QByteArray> SplitLines(const QByteArray &content);
 
 } // namespace velquon

@@ -65,8 +65,7 @@ void writeAverages(const StringGrid &table, SortGrid &summary)
                 summary.setCell(col, row, {});
             continue;
         }
-        const long double sum = summary.cell(2, row).toLongLong();
-        summary.setCell(3, row, formatGeneral(sum / count, 4));
+        summary.setCell(3, row, formatQuotient(summary.cell(2, row).toLongLong(), count, 4));
     }
 }
 

@@ -79,6 +79,34 @@ QString fromCp932(const QByteArray &bytes)
     return afterDecoding(decoder.decode(bytes));
 }
 
+QString visibleCp932(const QByteArray &bytes)
+{
+    const auto trailByte
+            = [](unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); };
+    QString text;
+    qsizetype run = 0; // start of the bytes not yet decoded
+    for (qsizetype i = 0; i < bytes.size();) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        qsizetype length = 0; // 0: shown as its code
+        if (b >= 0x20 && b < 0x7F)
+            length = 1;
+        else if (b >= 0xA1 && b <= 0xDF)
+            length = 1;
+        else if (isCp932LeadByte(char(b)) && i + 1 < bytes.size()
+                 && trailByte(static_cast<unsigned char>(bytes[i + 1])))
+            length = 2;
+        if (length) {
+            i += length;
+            continue;
+        }
+        // Runs of characters decode in one call: a cell may be long.
+        text += fromCp932(bytes.mid(run, i - run));
+        text += QString::asprintf("\\x%02X", b);
+        run = ++i;
+    }
+    return text + fromCp932(bytes.mid(run));
+}
+
 bool toCp932(const QString &text, QByteArray *out)
 {
     QStringEncoder encoder(kCodecName, QStringConverter::Flag::Stateless);

@@ -9,6 +9,10 @@ namespace velquon {
 // cells, labels and file contents stay bytes; widgets, paths and messages are QString.
 bool cp932Available();
 QString fromCp932(const QByteArray &bytes);
+// A cell's text for a message: every byte that is no character of code page 932 (a lone
+// lead byte, 0x80, 0xA0, 0xFD to 0xFF) and every control byte is shown as "\xFF", so the
+// operator can find the cell whatever it holds.
+QString visibleCp932(const QByteArray &bytes);
 // Converts text typed by the user; returns false (and leaves *out untouched) when a
 // character has no code page 932 form, so the caller can refuse it instead of writing "?".
 bool toCp932(const QString &text, QByteArray *out);

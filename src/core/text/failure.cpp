@@ -10,7 +10,7 @@ Failure::Failure(QString message)
 {}
 
 ConversionError::ConversionError(const QByteArray &text)
-    : Failure(QStringLiteral("'%1' は整数ではありません").arg(fromCp932(text)))
+    : Failure(QStringLiteral("'%1' は整数ではありません").arg(visibleCp932(text)))
 {}
 
 FileOpenError::FileOpenError(const QString &fileName)

@@ -20,7 +20,8 @@ private:
     QByteArray m_utf8;
 };
 
-// "'%s' は整数ではありません": a cell text that is not a whole number.
+// "'%s' は整数ではありません": a cell text that is not a whole number, shown with
+// visibleCp932.
 class ConversionError : public Failure
 {
 public:

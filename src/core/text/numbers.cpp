@@ -148,22 +148,13 @@ bool toExtended(const QByteArray &text, long double *value)
     return true;
 }
 
-QByteArray formatGeneral(long double value, int digits)
+namespace {
+
+// The general number form of mantissa * 10^(exponent - digits + 1), mantissa holding
+// exactly `digits` digits.
+QByteArray generalForm(bool negative, qlonglong mantissa, int exponent, int digits)
 {
-    if (value == 0)
-        return "0";
-    // Round half up (away from zero) to `digits` significant digits.
-    const long double magnitude = std::fabs(value);
-    int exponent = int(std::floor(std::log10(magnitude)));
-    long double scale = std::pow(10.0L, digits - 1 - exponent);
-    long double mantissa = std::floor(magnitude * scale + 0.5L);
-    if (mantissa >= std::pow(10.0L, digits)) {
-        mantissa /= 10;
-        ++exponent;
-        scale /= 10;
-    }
-    const bool negative = value < 0;
-    QByteArray mantissaDigits = QByteArray::number(qlonglong(mantissa));
+    const QByteArray mantissaDigits = QByteArray::number(mantissa);
     QByteArray result;
     if (exponent >= digits || exponent < -5) {
         QByteArray body = mantissaDigits.left(1);
@@ -190,6 +181,59 @@ QByteArray formatGeneral(long double value, int digits)
         result = QByteArray("0") + decimalSeparator() + fraction;
     }
     return negative ? "-" + result : result;
+}
+
+using Wide = __int128;
+
+Wide power10(int n)
+{
+    Wide p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
+} // namespace
+
+QByteArray formatGeneral(long double value, int digits)
+{
+    if (value == 0)
+        return "0";
+    // Round half up (away from zero) to `digits` significant digits.
+    const long double magnitude = std::fabs(value);
+    int exponent = int(std::floor(std::log10(magnitude)));
+    long double scale = std::pow(10.0L, digits - 1 - exponent);
+    long double mantissa = std::floor(magnitude * scale + 0.5L);
+    if (mantissa >= std::pow(10.0L, digits)) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    return generalForm(value < 0, qlonglong(mantissa), exponent, digits);
+}
+
+QByteArray formatQuotient(qint64 numerator, qint64 denominator, int digits)
+{
+    if (numerator == 0 || denominator == 0)
+        return "0";
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const Wide n = numerator < 0 ? -Wide(numerator) : Wide(numerator);
+    const Wide d = denominator < 0 ? -Wide(denominator) : Wide(denominator);
+    // exponent: 10^exponent <= n / d < 10^(exponent + 1).
+    int exponent = 0;
+    while (n >= d * power10(exponent + 1))
+        ++exponent;
+    while (n * power10(-exponent) < d)
+        --exponent;
+    // mantissa = n / d * 10^shift rounded half up, worked out as (2 n 10^shift + d) / 2d.
+    const int shift = digits - 1 - exponent;
+    const Wide scaledN = shift >= 0 ? n * power10(shift) : n;
+    const Wide scaledD = shift >= 0 ? d : d * power10(-shift);
+    Wide mantissa = (2 * scaledN + scaledD) / (2 * scaledD);
+    if (mantissa >= power10(digits)) {
+        mantissa /= 10;
+        ++exponent;
+    }
+    return generalForm(negative, qlonglong(mantissa), exponent, digits);
 }
 
 } // namespace velquon

@@ -27,6 +27,10 @@ namespace velquon {
 // once the value needs more integer digits than that. 1234/3 -> "411.3", 500 -> "500".
 QByteArray formatGeneral(long double value, int digits);
 
+// numerator / denominator in the same form, rounded on the exact quotient: 3143 / 40 ->
+// "78.58", where a binary floating-point 78.575 would round down.
+QByteArray formatQuotient(qint64 numerator, qint64 denominator, int digits);
+
 // The decimal separator of number texts (the system locale's, an ASCII character).
 char decimalSeparator();
 
