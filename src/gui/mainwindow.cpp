@@ -4,14 +4,15 @@
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
+#include "numberfieldbox.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
 #include "resultspagedialog.h"
 #include "windowtexts.h"
 
 #include "aboutbox.h"
-#include "files/recovery.h"
 #include "desktopprinter.h"
+#include "files/recovery.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "graphs/teamgraphs.h"
@@ -47,7 +48,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProxyStyle>
-#include <QSpinBox>
 #include <QStatusBar>
 #include <QStyleOptionComplex>
 #include <QTableView>
@@ -227,6 +227,10 @@ void MainWindow::createTable()
                 const int row = m_tableModel->gridRow(current.row());
                 runCommand([&] { m_sheet.scoreTable.setRow(row); });
                 showCurrentRow();
+                // A mouse press selects the pressed row after this signal; the view goes
+                // back to the core's row once the press is handled, so a refused
+                // selection never shows a row the panel does not hold.
+                QTimer::singleShot(0, this, &MainWindow::showCurrentRow);
             });
 }
 
@@ -244,11 +248,13 @@ void MainWindow::showCurrentRow()
     if (row < 0 || row >= m_tableModel->rowCount())
         return;
     const QModelIndex index = m_tableModel->index(row, 0);
-    if (scoreTable->selectionModel()->currentIndex().row() == row)
+    QItemSelectionModel *selection = scoreTable->selectionModel();
+    if (selection->currentIndex().row() == row && selection->isRowSelected(row)
+        && selection->selectedRows().size() == 1)
         return;
     m_followingCore = true;
-    scoreTable->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scoreTable->scrollTo(index);
     m_followingCore = false;
 }
@@ -290,36 +296,29 @@ MainWindow::addTextField(TextField &field, const char *name, int x, int width, c
     return edit;
 }
 
-QSpinBox *MainWindow::addNumberField(
+NumberFieldBox *MainWindow::addNumberField(
         NumberField &field, const char *name, QWidget *parent, QRect geometry, const QString &tip)
 {
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setGeometry(geometry);
-    spin->setToolTip(tip);
-    spin->setRange(field.minValue(), field.maxValue());
-    spin->setValue(field.value());
-    spin->setKeyboardTracking(true);
-    spin->setStyle(narrowSpinStyle());
-    connect(spin, &QSpinBox::textChanged, this, [this, &field](const QString &text) {
-        if (m_followingCore)
-            return;
+    auto *box = new NumberFieldBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setToolTip(tip);
+    box->setStyle(narrowSpinStyle());
+    box->showText(fromCp932(field.text()));
+    connect(box, &NumberFieldBox::textEdited, this, [this, &field](const QString &text) {
         runCommand([&] { field.setText(text.toLatin1()); });
     });
-    connect(spin, &QSpinBox::editingFinished, this, [this, &field] {
+    connect(box, &NumberFieldBox::stepped, this, [this, &field](int steps) {
+        const qint64 value = qint64(field.value()) + steps;
+        runCommand([&] {
+            field.setValue(int(std::clamp<qint64>(value, field.minValue(), field.maxValue())));
+        });
+    });
+    connect(box, &NumberFieldBox::editingFinished, this, [this, &field] {
         runCommand([&] { field.leave(); });
     });
-    field.onTextChanged = [this, spin, &field] {
-        if (spin->text() == fromCp932(field.text()))
-            return;
-        m_followingCore = true;
-        if (field.text().isEmpty())
-            spin->clear();
-        else
-            spin->setValue(field.value());
-        m_followingCore = false;
-    };
-    return spin;
+    field.onTextChanged = [box, &field] { box->showText(fromCp932(field.text())); };
+    return box;
 }
 
 void MainWindow::createPanel()
@@ -456,14 +455,34 @@ void MainWindow::createFileList(const QString &folder)
         auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
         item->setData(Qt::UserRole, path);
     }
-    connect(fileList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item)
+    // A pick is a selection by mouse or arrow keys. Keyboard focus alone only makes an
+    // entry current, which selects nothing.
+    connect(fileList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> picked = fileList->selectedItems();
+        if (m_showingHeldSheet || picked.isEmpty())
             return;
-        const QString path = item->data(Qt::UserRole).toString();
+        const QString path = picked.first()->data(Qt::UserRole).toString();
         runCommand([&] { switchToListedSheet(m_sheet, m_relay, path); });
         refreshFromSheet();
         noteSheetChange();
     });
+}
+
+void MainWindow::showHeldSheetInFileList()
+{
+    // After a cancelled or failed switch the picked entry must not stay selected: it could
+    // not be picked again, and it does not name the sheet in the table.
+    QListWidgetItem *held = nullptr;
+    for (int i = 0; i < fileList->count() && !held; ++i) {
+        if (fileList->item(i)->data(Qt::UserRole).toString() == m_sheet.sheetFileName)
+            held = fileList->item(i);
+    }
+    m_showingHeldSheet = true;
+    if (held)
+        fileList->setCurrentItem(held);
+    else
+        fileList->clearSelection();
+    m_showingHeldSheet = false;
 }
 
 void MainWindow::applyScreenMode(int mode)
@@ -607,6 +626,7 @@ void MainWindow::connectCommands()
 void MainWindow::refreshFromSheet()
 {
     setWindowTitle(m_sheet.caption);
+    showHeldSheetInFileList();
     for (int d = 0; d < DistanceCount; ++d)
         action(kDistanceRankingActions[d])->setText(fromCp932(m_sheet.rankingMenuCaptions[d]));
     endGrid->update();

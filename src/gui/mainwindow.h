@@ -14,7 +14,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QSpinBox;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -25,6 +24,7 @@ class EndGridWidget;
 class GraphWindow;
 class GridModel;
 class NumberField;
+class NumberFieldBox;
 class Printer;
 class DesktopProgramManager;
 class QtShell;
@@ -79,17 +79,19 @@ private:
     QLabel *addLabel(QWidget *parent, const QString &text, int x, int y);
     QLineEdit *
     addTextField(TextField &field, const char *name, int x, int width, const QString &tip);
-    QSpinBox *addNumberField(NumberField &field,
-                             const char *name,
-                             QWidget *parent,
-                             QRect geometry,
-                             const QString &tip);
+    NumberFieldBox *addNumberField(NumberField &field,
+                                   const char *name,
+                                   QWidget *parent,
+                                   QRect geometry,
+                                   const QString &tip);
     QToolButton *addButton(const char *name, const QString &caption, QRect geometry);
     void applyColumnWidths(QTableView *view, const StringGrid &grid);
 
     void runCommand(const std::function<void()> &command);
     void onMenu(const char *name, const std::function<void()> &command);
     void refreshFromSheet();
+    // Selects the file list's entry of the sheet in the table, or none.
+    void showHeldSheetInFileList();
     void showCurrentRow();
     void enterScore(int value);
     void scheduleEndGridDrawing();
@@ -145,6 +147,7 @@ private:
     QTimer *m_recoveryTimer = nullptr;
     int m_screenMode = 0;
     bool m_followingCore = false;
+    bool m_showingHeldSheet = false;
     bool m_drawQueued = false;
     bool m_paintFailureShown = false;
 };

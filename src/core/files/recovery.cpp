@@ -300,6 +300,7 @@ bool offerRecovery(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store)
         return false;
     }
 
+    const int rowBefore = sheet.scoreTable.row();
     try {
         loadSheetTable(sheet.scoreTable, store.copyPath());
     } catch (const Failure &) {
@@ -308,7 +309,7 @@ bool offerRecovery(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store)
     }
     sheet.sheetFileName = record.sheetFileName;
     sheet.listSavePath = record.sheetFileName;
-    showLoadedSheet(sheet);
+    showLoadedSheet(sheet, rowBefore);
     if (!record.sheetFileName.isEmpty())
         sheet.caption = QStringLiteral("Velquon - ") + QFileInfo(record.sheetFileName).fileName();
     return true;
