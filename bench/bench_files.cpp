@@ -1,3 +1,4 @@
+#include "files/recovery.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "fullsheet.h"
@@ -137,5 +138,48 @@ void BM_New999(benchmark::State &state)
     }
 }
 BENCHMARK(BM_New999)->Unit(benchmark::kMicrosecond);
+
+// A clock a second further on at every reading, so every change is due at once.
+RecoveryStore::Clock steppingClock()
+{
+    return [now = QDateTime::currentDateTimeUtc()]() mutable {
+        now = now.addSecs(1);
+        return now;
+    };
+}
+
+// The recovery copy after a change to a full sheet: the table's bytes, the comparison
+// with its sheet's file and the atomic write of the copy and its record.
+void BM_RecoveryCopy999(benchmark::State &state)
+{
+    const SheetFolder folder;
+    auto sheet = fullSheet(1);
+    sheet->sheetFileName = folder.sheet999(QStringLiteral("evening.csv"));
+    RecoveryStore store(folder.path(QStringLiteral("recovery")), steppingClock());
+    RecoveryKeeper keeper(*sheet, store);
+    int n = 0;
+    for (auto _ : state) {
+        sheet->scoreTable.setCell(TableCol::Remark3, 500, QByteArray::number(++n));
+        keeper.sheetChanged();
+        benchmark::DoNotOptimize(keeper.writeDue());
+    }
+}
+BENCHMARK(BM_RecoveryCopy999)->Unit(benchmark::kMicrosecond);
+
+// A change that leaves a full sheet equal to its file: read back and compared, no copy.
+void BM_RecoveryUnchanged999(benchmark::State &state)
+{
+    const SheetFolder folder;
+    auto sheet = fullSheet(1);
+    sheet->sheetFileName = folder.path(QStringLiteral("evening.csv"));
+    sheet->scoreTable.SaveToFile(sheet->sheetFileName, ',');
+    RecoveryStore store(folder.path(QStringLiteral("recovery")), steppingClock());
+    RecoveryKeeper keeper(*sheet, store);
+    for (auto _ : state) {
+        keeper.sheetChanged();
+        benchmark::DoNotOptimize(keeper.writeDue());
+    }
+}
+BENCHMARK(BM_RecoveryUnchanged999)->Unit(benchmark::kMicrosecond);
 
 } // namespace

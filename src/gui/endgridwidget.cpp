@@ -116,7 +116,8 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
                 painter.drawText(cell.left() + 2, cell.top() + 2 + baseline, text);
             }
             if (look.hasRunningTotal) {
-                painter.setPen(ink);
+                // The rule is dark in every cell, the current one's included.
+                painter.setPen(palette().color(QPalette::Text));
                 painter.drawLine(cell.left(), cell.top() + 15, cell.left() + 27, cell.top() + 15);
                 painter.setPen(look.runningTotalRed ? QColor(Qt::red) : ink);
                 painter.drawText(

@@ -1,10 +1,6 @@
 #include "application.h"
-#include "mainwindow.h"
+#include "program.h"
 
-#include "platform/locations.h"
-#include "settings/iniprofile.h"
-#include "settings/startupsettings.h"
-#include "sheet/sheet.h"
 #include "text/cp932.h"
 
 #include <QMessageBox>
@@ -25,14 +21,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const ProgramLocations locations = ProgramLocations::current();
-    makeProgramFolder(locations);
-    IniProfile settingsFile(locations);
-    settingsFile.setFileName(settingsFileName(locations));
-
-    Sheet sheet(readStartupSettings(settingsFile), programsDir(locations));
-    sheet.settingsFileName = settingsFile.FileName();
-    MainWindow form(sheet, programFolder(locations));
-    form.show();
+    Program program;
+    program.start();
     return app.exec();
 }

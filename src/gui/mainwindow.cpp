@@ -4,6 +4,7 @@
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
+#include "numberfieldbox.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
 #include "resultspagedialog.h"
@@ -11,6 +12,7 @@
 
 #include "aboutbox.h"
 #include "desktopprinter.h"
+#include "files/recovery.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "graphs/teamgraphs.h"
@@ -49,6 +51,7 @@
 #include <QProxyStyle>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStyleOptionComplex>
 #include <QTableView>
 #include <QTimer>
@@ -124,6 +127,11 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_qtDialogs->setDirectory(sheetFolder);
     m_central = new QWidget(this);
     setCentralWidget(m_central);
+    // The status line shows only while it has something to say, so the window keeps its
+    // designed size otherwise.
+    statusBar()->setObjectName(QStringLiteral("statusLine"));
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->hide();
     createMenu();
     createTable();
     createPanel();
@@ -201,8 +209,14 @@ void MainWindow::createTable()
     // The core grid is the source of truth: the view only follows it, and a row the user
     // picks goes through the grid's selection check (which loads the archer).
     SortGrid &grid = m_sheet.scoreTable;
-    grid.onCellWritten = [this](int col, int row) { m_tableModel->cellWritten(col, row); };
-    grid.onLayoutChanged = [this] { m_tableModel->layoutChanged(); };
+    grid.onCellWritten = [this](int col, int row) {
+        m_tableModel->cellWritten(col, row);
+        noteSheetChange();
+    };
+    grid.onLayoutChanged = [this] {
+        m_tableModel->layoutChanged();
+        noteSheetChange();
+    };
     grid.onCurrentChanged = [this] {
         showCurrentRow();
         showPanelChecks();
@@ -226,6 +240,10 @@ void MainWindow::createTable()
                 const int row = m_tableModel->gridRow(current.row());
                 runCommand([&] { m_sheet.scoreTable.setRow(row); });
                 showCurrentRow();
+                // A mouse press selects the pressed row after this signal; the view goes
+                // back to the core's row once the press is handled, so a refused
+                // selection never shows a row the panel does not hold.
+                QTimer::singleShot(0, this, &MainWindow::showCurrentRow);
             });
 }
 
@@ -243,11 +261,13 @@ void MainWindow::showCurrentRow()
     if (row < 0 || row >= m_tableModel->rowCount())
         return;
     const QModelIndex index = m_tableModel->index(row, 0);
-    if (scoreTable->selectionModel()->currentIndex().row() == row)
+    QItemSelectionModel *selection = scoreTable->selectionModel();
+    if (selection->currentIndex().row() == row && selection->isRowSelected(row)
+        && selection->selectedRows().size() == 1)
         return;
     m_followingCore = true;
-    scoreTable->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     scoreTable->scrollTo(index);
     m_followingCore = false;
 }
@@ -289,36 +309,29 @@ MainWindow::addTextField(TextField &field, const char *name, int x, int width, c
     return edit;
 }
 
-QSpinBox *MainWindow::addNumberField(
+NumberFieldBox *MainWindow::addNumberField(
         NumberField &field, const char *name, QWidget *parent, QRect geometry, const QString &tip)
 {
-    auto *spin = new QSpinBox(parent);
-    spin->setObjectName(QString::fromLatin1(name));
-    spin->setGeometry(geometry);
-    spin->setToolTip(tip);
-    spin->setRange(field.minValue(), field.maxValue());
-    spin->setValue(field.value());
-    spin->setKeyboardTracking(true);
-    spin->setStyle(narrowSpinStyle());
-    connect(spin, &QSpinBox::textChanged, this, [this, &field](const QString &text) {
-        if (m_followingCore)
-            return;
+    auto *box = new NumberFieldBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    box->setToolTip(tip);
+    box->setStyle(narrowSpinStyle());
+    box->showText(fromCp932(field.text()));
+    connect(box, &NumberFieldBox::textEdited, this, [this, &field](const QString &text) {
         runCommand([&] { field.setText(text.toLatin1()); });
     });
-    connect(spin, &QSpinBox::editingFinished, this, [this, &field] {
+    connect(box, &NumberFieldBox::stepped, this, [this, &field](int steps) {
+        const qint64 value = qint64(field.value()) + steps;
+        runCommand([&] {
+            field.setValue(int(std::clamp<qint64>(value, field.minValue(), field.maxValue())));
+        });
+    });
+    connect(box, &NumberFieldBox::editingFinished, this, [this, &field] {
         runCommand([&] { field.leave(); });
     });
-    field.onTextChanged = [this, spin, &field] {
-        if (spin->text() == fromCp932(field.text()))
-            return;
-        m_followingCore = true;
-        if (field.text().isEmpty())
-            spin->clear();
-        else
-            spin->setValue(field.value());
-        m_followingCore = false;
-    };
-    return spin;
+    field.onTextChanged = [box, &field] { box->showText(fromCp932(field.text())); };
+    return box;
 }
 
 void MainWindow::createPanel()
@@ -459,24 +472,47 @@ void MainWindow::createFileList(const QString &folder)
         auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
         item->setData(Qt::UserRole, path);
     }
-    connect(fileList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!item)
+    // A pick is a selection by mouse or arrow keys. Keyboard focus alone only makes an
+    // entry current, which selects nothing.
+    connect(fileList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> picked = fileList->selectedItems();
+        if (m_showingHeldSheet || picked.isEmpty())
             return;
-        const QString path = item->data(Qt::UserRole).toString();
+        const QString path = picked.first()->data(Qt::UserRole).toString();
         runCommand([&] { switchToListedSheet(m_sheet, m_relay, path); });
         refreshFromSheet();
+        noteSheetChange();
     });
+}
+
+void MainWindow::showHeldSheetInFileList()
+{
+    // After a cancelled or failed switch the picked entry must not stay selected: it could
+    // not be picked again, and it does not name the sheet in the table.
+    QListWidgetItem *held = nullptr;
+    for (int i = 0; i < fileList->count() && !held; ++i) {
+        if (fileList->item(i)->data(Qt::UserRole).toString() == m_sheet.sheetFileName)
+            held = fileList->item(i);
+    }
+    m_showingHeldSheet = true;
+    if (held)
+        fileList->setCurrentItem(held);
+    else
+        fileList->clearSelection();
+    m_showingHeldSheet = false;
 }
 
 void MainWindow::applyScreenMode(int mode)
 {
+    m_screenMode = mode;
     const ScreenLayout layout = screenLayout(mode);
     const QSize client = layout.clientArea
                                  ? QSize(layout.window.width(),
                                          layout.window.height() + menuBar()->sizeHint().height())
                                  : QSize(layout.window.width() - kFrameWidth,
                                          layout.window.height() - kFrameHeight);
-    setFixedSize(client);
+    const int statusHeight = statusBar()->isHidden() ? 0 : statusBar()->sizeHint().height();
+    setFixedSize(client + QSize(0, statusHeight));
     scoreTable->setGeometry(0, 0, layout.table.width(), layout.table.height());
     entryPanel->move(-8, layout.panelTop);
     m_fileListLabel->setVisible(layout.fileListShown);
@@ -545,6 +581,8 @@ void MainWindow::onMenu(const char *name, const std::function<void()> &command)
     connect(item, &QAction::triggered, this, [this, command] {
         runCommand(command);
         refreshFromSheet();
+        // A save changes no cell, yet the copy it makes unnecessary goes.
+        noteSheetChange();
     });
 }
 
@@ -708,7 +746,10 @@ void MainWindow::showPanelChecks()
 
 void MainWindow::connectCommands()
 {
-    onMenu("actionNewSheet", [this] { newSheet(m_sheet); });
+    onMenu("actionNewSheet", [this] {
+        newSheet(m_sheet, m_relay);
+        markUntouchedWhenDrawn();
+    });
     onMenu("actionOpenSheet", [this] { openSheet(m_sheet, m_relay); });
     onMenu("actionSaveSheet", [this] { saveSheet(m_sheet, m_relay); });
     onMenu("actionInsertArcher", [this] { insertArcher(m_sheet, m_relay); });
@@ -760,6 +801,7 @@ void MainWindow::connectCommands()
 void MainWindow::refreshFromSheet()
 {
     setWindowTitle(m_sheet.caption);
+    showHeldSheetInFileList();
     for (int d = 0; d < DistanceCount; ++d)
         action(kDistanceRankingActions[d])->setText(fromCp932(m_sheet.rankingMenuCaptions[d]));
     endGrid->update();
@@ -770,10 +812,81 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // A failed save keeps the window open, so the sheet is not lost.
     bool close = false;
     runCommand([&] { close = confirmClose(m_sheet, m_relay); });
-    if (close)
+    if (close) {
+        if (m_recovery)
+            runCommand([this] { m_recovery->cleanEnd(); });
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
+}
+
+void MainWindow::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
+    statusBar()->setHidden(text.isEmpty());
+    applyScreenMode(m_screenMode);
+}
+
+void MainWindow::keepRecoveryCopies(RecoveryStore &store)
+{
+    if (!store.claim()) {
+        showStatus(QStringLiteral(
+                "別のVelquonが実行中のため、このウィンドウの復元用コピーは作られません"));
+        return;
+    }
+    m_recoveryStore = &store;
+    m_recoveryTimer = new QTimer(this);
+    m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));
+    m_recoveryTimer->setSingleShot(true);
+    m_recoveryTimer->setTimerType(Qt::PreciseTimer);
+    connect(m_recoveryTimer, &QTimer::timeout, this, &MainWindow::writeRecoveryCopy);
+    // After the window is shown and the start-up sheet drawn: the question comes over the
+    // window, and the untouched sheet is the one the operator sees.
+    QTimer::singleShot(0, this, [this] {
+        runCommand([this] { offerRecovery(m_sheet, m_relay, *m_recoveryStore); });
+        refreshFromSheet();
+        m_recovery = std::make_unique<RecoveryKeeper>(m_sheet, *m_recoveryStore);
+        // A restored sheet keeps its copy until it is saved.
+        if (m_recoveryStore->hasCopy())
+            noteSheetChange();
+        else
+            markUntouchedWhenDrawn();
+    });
+}
+
+void MainWindow::markUntouchedWhenDrawn()
+{
+    // After the end grid's drawing, which stores the fresh panel into row 1.
+    const auto mark = [this] {
+        if (!m_recovery)
+            return;
+        m_recovery->markUntouched();
+        noteSheetChange();
+    };
+    if (m_sheet.endGridDirty())
+        QTimer::singleShot(0, this, mark);
+    else
+        mark();
+}
+
+void MainWindow::noteSheetChange()
+{
+    if (!m_recovery)
+        return;
+    m_recovery->sheetChanged();
+    if (!m_recoveryTimer->isActive())
+        m_recoveryTimer->start(int(m_recovery->msUntilDue()));
+}
+
+void MainWindow::writeRecoveryCopy()
+{
+    // Failures never interrupt entry with a box: they go to the status line, once.
+    if (const std::optional<QString> status = m_recovery->writeDue())
+        showStatus(*status);
+    const qint64 due = m_recovery->msUntilDue();
+    if (due >= 0)
+        m_recoveryTimer->start(int(due));
 }
 
 void MainWindow::createMenu()

@@ -16,7 +16,6 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
-class QSpinBox;
 class QTableView;
 class QTimer;
 class QToolButton;
@@ -27,10 +26,13 @@ class EndGridWidget;
 class GraphWindow;
 class GridModel;
 class NumberField;
+class NumberFieldBox;
 class Printer;
 class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
+class RecoveryKeeper;
+class RecoveryStore;
 class ResultsPageDialog;
 class Sheet;
 class TextField;
@@ -59,6 +61,12 @@ public:
     // Tests replace the desktop's shell (the browser open) with a recording double.
     void setShell(Shell *shell);
     void applyScreenMode(int mode);
+    // Keeps a recovery copy of the score table in the store's folder from now on, after
+    // offering the one a program that did not end left there. Another running Velquon
+    // holding the folder is said in the status line, and no copy is kept.
+    void keepRecoveryCopies(RecoveryStore &store);
+    // The status line's text; an empty text hides the line.
+    void showStatus(const QString &text);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,11 +81,11 @@ private:
     QLabel *addLabel(QWidget *parent, const QString &text, int x, int y);
     QLineEdit *
     addTextField(TextField &field, const char *name, int x, int width, const QString &tip);
-    QSpinBox *addNumberField(NumberField &field,
-                             const char *name,
-                             QWidget *parent,
-                             QRect geometry,
-                             const QString &tip);
+    NumberFieldBox *addNumberField(NumberField &field,
+                                   const char *name,
+                                   QWidget *parent,
+                                   QRect geometry,
+                                   const QString &tip);
     QToolButton *addButton(const char *name, const QString &caption, QRect geometry);
     void applyColumnWidths(QTableView *view, const StringGrid &grid);
 
@@ -88,10 +96,15 @@ private:
     void jumpToBib(bool typingDone);
     void showPanelChecks();
     void refreshFromSheet();
+    // Selects the file list's entry of the sheet in the table, or none.
+    void showHeldSheetInFileList();
     void showCurrentRow();
     void enterScore(int value);
     void scheduleEndGridDrawing();
     void reportPaintFailure(const QString &message);
+    void noteSheetChange();
+    void writeRecoveryCopy();
+    void markUntouchedWhenDrawn();
     void printTable();
     void previewPrint();
     QSize tableDpi() const;
@@ -139,7 +152,12 @@ private:
     // Panel fields that show a check's mark, by score table column, with their own tooltips.
     QHash<int, QWidget *> m_checkedFields;
     QHash<QWidget *, QString> m_plainTips;
+    RecoveryStore *m_recoveryStore = nullptr;
+    std::unique_ptr<RecoveryKeeper> m_recovery;
+    QTimer *m_recoveryTimer = nullptr;
+    int m_screenMode = 0;
     bool m_followingCore = false;
+    bool m_showingHeldSheet = false;
     bool m_drawQueued = false;
     bool m_paintFailureShown = false;
 };

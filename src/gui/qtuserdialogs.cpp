@@ -56,11 +56,16 @@ std::optional<QString> QtUserDialogs::chooseFile(const DialogRequest &request)
 {
     // "name(*.ext)|*.ext" -> the "name(*.ext)" part Qt's dialogs understand.
     const QString filter = request.filter.section(QLatin1Char('|'), 0, 0);
-    const QString path
-            = request.kind == DialogRequest::Kind::SaveFile
-                      ? QFileDialog::getSaveFileName(m_parent, request.caption, m_directory, filter)
-                      : QFileDialog::getOpenFileName(
-                              m_parent, request.caption, m_directory, filter);
+    QFileDialog dialog(m_parent, request.caption, m_directory, filter);
+    dialog.setObjectName(QStringLiteral("fileDialog"));
+    const bool save = request.kind == DialogRequest::Kind::SaveFile;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // Any name is accepted, also one that does not exist: opening it then reports the
+    // file that cannot be read, with Retry.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().constFirst();
     if (path.isEmpty())
         return std::nullopt;
     return path;

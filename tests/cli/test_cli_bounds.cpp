@@ -39,6 +39,7 @@ const Verb kVerbs[] = {
         {"teams", {"teams", "IN", "OUT"}, 1000},
         {"html", {"html", "IN", "OUT"}, 1000},
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
+        {"print", {"print", "IN", "OUT"}, 10000},
 };
 
 QByteArray repeatedLines(int count, const QByteArray &line)

@@ -187,6 +187,34 @@ TEST_F(FileList, SheetTooLongChangesNothingAndNextClickDoesNotSaveOverIt)
     EXPECT_EQ(sheet.sheetFileName, path("y.csv"));
 }
 
+// A one-line sheet after a sheet whose header row is no number: the header must never be
+// loaded as an archer, and every file keeps its own sheet.
+TEST_F(FileList, OneLineSheetGetsAHeaderRowAndEveryFileKeepsItsOwnSheet)
+{
+    const QString x = sheetAt("x.csv", 4);
+    const QByteArray xBefore = read(x);
+    const QString one = path("one.csv");
+    write(one, "Bib,,,,,,,,Hits\r\n");
+    clickUnsaved(x);
+    click(one);
+    EXPECT_EQ(dialogs.asked().size(), 1) << "no error box, no retry";
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 2);
+    EXPECT_EQ(sheet.scoreTable.fixedRows(), 1);
+    EXPECT_EQ(archerRow(), 1);
+    EXPECT_FALSE(sheet.loadingRecord());
+    EXPECT_EQ(cell(TableCol::Hits, 0), QByteArray("Hits"));
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("144"));
+    EXPECT_EQ(sheet.sheetFileName, one);
+    EXPECT_EQ(sheet.listSavePath, one);
+    EXPECT_EQ(read(x), xBefore);
+
+    click(sheetAt("y.csv", 2));
+    EXPECT_EQ(read(x), xBefore) << "never written over by the other sheet";
+    EXPECT_TRUE(read(one).startsWith("Bib,,,,,,,,Hits,"));
+    EXPECT_EQ(read(one).count("\r\n"), 2);
+    expectLoaded(path("y.csv"), 2);
+}
+
 TEST_F(FileList, RowOneThatCannotBeShownKeepsTheSavePath)
 {
     const QString x = sheetAt("x.csv", 4);

@@ -1,6 +1,8 @@
 #include "files/sheetcommands.h"
 #include "test_files_fixture.h"
 
+#include <QFileInfo>
+
 using namespace velquon;
 using namespace velquon::test;
 
@@ -98,6 +100,63 @@ TEST_F(NewSheet, NewWithASingleArcherRow)
         expectEmptyFirstArcher();
         EXPECT_TRUE(cell(TableCol::Remark1, 1).isEmpty());
     }
+}
+
+// New asks as Open does; a cancelled save dialog still starts the new sheet, a failed save
+// keeps the sheet it could not write.
+struct NewQuestion
+{
+    const char *name;
+    DialogButton answer;
+    std::optional<QString> savedAs; // the save dialog's answer after はい
+    bool written;
+};
+
+class NewAsksFirst : public NewSheet, public ::testing::WithParamInterface<NewQuestion>
+{
+};
+
+TEST_P(NewAsksFirst, SaveQuestionBeforeTheSheetIsEmptied)
+{
+    const NewQuestion &q = GetParam();
+    loadSheet(5);
+    const QByteArray before = sheet.scoreTable.fileContent(',');
+    const qsizetype first = dialogs.asked().size();
+    dialogs.answer(q.answer);
+    if (q.answer == DialogButton::Yes)
+        dialogs.file(q.savedAs ? std::optional<QString>(path(*q.savedAs)) : std::nullopt);
+
+    newSheet(sheet, dialogs);
+    settle();
+
+    EXPECT_TRUE(dialogs.allAnswered());
+    const auto &asked = dialogs.asked();
+    ASSERT_GT(asked.size(), first);
+    EXPECT_EQ(asked[first].text, QStringLiteral("現在編集中のシートを保存しますか"));
+    EXPECT_EQ(asked[first].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
+    EXPECT_EQ(asked.size() - first, q.answer == DialogButton::Yes ? 2 : 1);
+    if (q.written)
+        EXPECT_EQ(read(path("kept.csv")), before);
+    EXPECT_FALSE(QFileInfo::exists(path("kept.csv")) && !q.written);
+    expectEmptyFirstArcher();
+    EXPECT_TRUE(sheet.sheetFileName.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers,
+                         NewAsksFirst,
+                         ::testing::Values(NewQuestion{"yesSaves", DialogButton::Yes, "kept", true},
+                                           NewQuestion{
+                                                   "yesCancelled", DialogButton::Yes, {}, false},
+                                           NewQuestion{"no", DialogButton::No, {}, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(NewSheet, NewKeepsTheSheetItCouldNotSave)
+{
+    loadSheet(5);
+    const QByteArray before = sheet.scoreTable.fileContent(',');
+    dialogs.answer(DialogButton::Yes).file(uncreatable("kept"));
+    EXPECT_THROW(newSheet(sheet, dialogs), Failure);
+    EXPECT_EQ(sheet.scoreTable.fileContent(','), before);
 }
 
 } // namespace

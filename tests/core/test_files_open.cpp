@@ -81,6 +81,27 @@ TEST_F(OpenCommands, OpenWhileALaterRowIsCurrentEndsOnTheLastRow)
     expectPanelShows(10);
 }
 
+// Lines of another program, without Hits, 10s and Xs: the row the load moves to is
+// selected as any row, defaults and all.
+TEST_F(OpenCommands, OpenOfShortLinesWhileALaterRowIsCurrentSelectsTheLastRow)
+{
+    open(sheetAt("long.csv", 30));
+    select(25);
+    narrowNameColumns();
+    const QString file = path("short.csv");
+    write(file, "bib,name\r\n" + QByteArray("1,first\r\n").repeated(9) + "10,last\r\n");
+    open(file);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 11);
+    EXPECT_EQ(archerRow(), 10);
+    EXPECT_EQ(sheet.positionText(), QStringLiteral("選択位置　:　10"));
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("last"));
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("144"));
+    EXPECT_EQ(cell(TableCol::Hits, 10), QByteArray("144"));
+    EXPECT_EQ(cell(TableCol::Tens, 10), QByteArray("0"));
+    EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - short.csv"));
+    expectNameColumnWidths(66);
+}
+
 TEST_F(OpenCommands, SaveFirstThenOpen)
 {
     const QString file = sheetAt("next.csv", 5);

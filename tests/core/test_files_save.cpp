@@ -52,6 +52,59 @@ TEST_F(SaveCommands, SaveAppendsCsvUnlessTheNameEndsInExactlyCsv)
     EXPECT_TRUE(dialogs.allAnswered());
 }
 
+// The dialog asks about the name as typed; the question about the file really replaced
+// comes from the command, for every command that saves through the dialog.
+TEST_F(SaveCommands, ExistingFileUnderTheAppendedNameIsReplacedOnlyAfterTheQuestion)
+{
+    const struct
+    {
+        const char *what;
+        bool asksToSaveFirst;
+        std::function<void(UserDialogs &)> run;
+    } commands[] = {
+            {"save", false, [&](UserDialogs &d) { saveSheet(sheet, d); }},
+            {"exit prompt", true, [&](UserDialogs &d) { EXPECT_TRUE(confirmClose(sheet, d)); }},
+            {"first list click",
+             true,
+             [&](UserDialogs &d) { switchToListedSheet(sheet, d, path("list.csv")); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.what);
+        write(path("list.csv"), sheetFile(2));
+        write(path("evening1.csv"), "kept");
+        QFile::remove(path("evening2.csv"));
+        ScriptedDialogs script;
+        if (c.asksToSaveFirst)
+            script.answer(DialogButton::Yes);
+        // No returns to the dialog; a new name saves without a question.
+        script.file(path("evening1")).answer(DialogButton::No).file(path("evening2"));
+        c.run(script);
+        EXPECT_TRUE(script.allAnswered());
+        EXPECT_EQ(read(path("evening1.csv")), QByteArray("kept"));
+        EXPECT_TRUE(read(path("evening2.csv")).startsWith(sj("ゼッケン")));
+        const QList<ScriptedDialogs::Asked> &asked = script.asked();
+        ASSERT_EQ(asked.size(), c.asksToSaveFirst ? 4 : 3);
+        const ScriptedDialogs::Asked &question = asked.at(asked.size() - 2);
+        EXPECT_EQ(question.kind, Kind::Question);
+        EXPECT_EQ(question.caption, QStringLiteral("確認"));
+        EXPECT_EQ(question.text, QStringLiteral("evening1.csv は既に存在します。置き換えますか"));
+        EXPECT_EQ(question.buttons, yesNo);
+        newSheet(sheet);
+    }
+    // Yes replaces the file; a name typed with ".csv" was asked about by the dialog.
+    for (const QString &typed : {path("evening1"), path("evening1.csv")}) {
+        write(path("evening1.csv"), "kept");
+        ScriptedDialogs script;
+        script.file(typed);
+        if (!typed.endsWith(".csv"))
+            script.answer(DialogButton::Yes);
+        saveSheet(sheet, script);
+        EXPECT_TRUE(script.allAnswered());
+        EXPECT_TRUE(read(path("evening1.csv")).startsWith(sj("ゼッケン")));
+        EXPECT_EQ(sheet.sheetFileName, typed);
+    }
+}
+
 TEST_F(SaveCommands, CancelledSaveDialogSavesNothing)
 {
     sheet.sheetFileName = path("kept");

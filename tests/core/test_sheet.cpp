@@ -291,6 +291,20 @@ TEST_F(SheetSelection, ArcherCountSetsTheRowCountAndHiddenRowsComeBack)
     for (int row = 11; row <= 20; ++row)
         EXPECT_EQ(cell(TableCol::Name, row), "archer " + QByteArray::number(row));
 
+    // Lowering the count onto a row that cannot be loaded still moves the current row
+    // into the table; the panel is not stored until a later load succeeds.
+    select(15);
+    sheet.scoreTable.setCell(TableCol::Hits, 7, "abc");
+    EXPECT_THROW(sheet.archerCountField.setValue(7), ConversionError);
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 8);
+    EXPECT_EQ(archerRow(), 7);
+    EXPECT_TRUE(sheet.loadingRecord());
+    sheet.previousArcher();
+    EXPECT_EQ(archerRow(), 6);
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("archer 6"));
+    EXPECT_FALSE(sheet.loadingRecord());
+    sheet.archerCountField.setValue(20);
+
     // Typed values are held within the field's bounds until it is left.
     struct TypedCase
     {

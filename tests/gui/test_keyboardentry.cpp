@@ -1,12 +1,14 @@
 #include "startedwindow.h"
 
 #include "endgridwidget.h"
+#include "numberfieldbox.h"
 
 #include "sheet/layout.h"
 
+#include "numberfieldbox.h"
 #include <QAction>
 #include <QLineEdit>
-#include <QSpinBox>
+
 #include <QTableView>
 #include <QToolButton>
 #include <QtTest>
@@ -146,7 +148,7 @@ private slots:
         Sheet &sheet = *window.sheet;
         sheet.scoreTable.setCell(TableCol::Bib, 7, "107");
         sheet.scoreTable.setCell(TableCol::Bib, 12, "12");
-        auto *hits = window.child<QSpinBox>("hitsField");
+        auto *hits = window.child<NumberFieldBox>("hitsField");
         hits->setFocus();
 
         QTest::keyClick(hits, Qt::Key_PageDown);
@@ -214,21 +216,24 @@ private slots:
         QVERIFY(window.activeOk);
         Sheet &sheet = *window.sheet;
         auto *table = window.child<QTableView>("scoreTable");
-        auto *xs = window.child<QSpinBox>("xsField");
+        auto *xs = window.child<NumberFieldBox>("xsField");
         const QModelIndex row1 = table->model()->index(0, 5);
         QVERIFY(!table->model()->data(row1, Qt::BackgroundRole).isValid());
         QCOMPARE(xs->toolTip(), QStringLiteral("Ｘ数です"));
 
-        xs->setValue(3); // more Xs than 10s
+        xs->selectAll();
+        QTest::keyClicks(xs, QStringLiteral("3")); // more Xs than 10s
         const QString why = QStringLiteral("Ｘ数 3 が１０金数 0 より多い");
         QTRY_COMPARE(table->model()->data(row1, Qt::ToolTipRole).toString(), why);
         QVERIFY(table->model()->data(row1, Qt::BackgroundRole).isValid());
         QTRY_COMPARE(xs->toolTip(), QStringLiteral("Ｘ数です\n") + why);
-        QCOMPARE(window.child<QSpinBox>("tensField")->toolTip(),
+        QCOMPARE(window.child<NumberFieldBox>("tensField")->toolTip(),
                  QStringLiteral("１０金数です\n") + why);
-        QVERIFY(window.child<QSpinBox>("hitsField")->toolTip().indexOf(why) < 0);
+        QVERIFY(window.child<NumberFieldBox>("hitsField")->toolTip().indexOf(why) < 0);
 
-        window.child<QSpinBox>("tensField")->setValue(3);
+        auto *tens = window.child<NumberFieldBox>("tensField");
+        tens->selectAll();
+        QTest::keyClicks(tens, QStringLiteral("3"));
         QVERIFY(!table->model()->data(row1, Qt::BackgroundRole).isValid());
         QTRY_COMPARE(xs->toolTip(), QStringLiteral("Ｘ数です"));
         QCOMPARE(sheet.scoreTable.cell(TableCol::Xs, 1),

@@ -94,6 +94,52 @@ private slots:
         QCOMPARE(dialogs.asked().size(), 1);
     }
 
+    // Keyboard focus alone picks nothing; the arrow keys do.
+    void fileListRunsOnlyWhenAnEntryIsPicked()
+    {
+        Started started("RADIO1=1\r\n",
+                        {{QStringLiteral("a.csv"), sheetOf({"A1"})},
+                         {QStringLiteral("b.csv"), sheetOf({"B1"})}});
+        started.form->show();
+        QApplication::setActiveWindow(started.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(started.form.get()));
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::No);
+        started.form->setDialogs(&dialogs);
+        auto *list = started.child<QListWidget>("fileList");
+        list->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(list->hasFocus());
+        QCoreApplication::processEvents();
+        QCOMPARE(dialogs.asked().size(), 0);
+        QCOMPARE(started.sheet->sheetFileName, QString());
+        QTest::keyClick(list, Qt::Key_Down);
+        QCOMPARE(dialogs.asked().size(), 1);
+        QCOMPARE(list->selectedItems().size(), 1);
+        QCOMPARE(started.sheet->sheetFileName,
+                 list->selectedItems().first()->data(Qt::UserRole).toString());
+    }
+
+    // After a cancelled switch no entry is selected, so the same entry can be picked again.
+    void cancelledSwitchLeavesTheEntryPickable()
+    {
+        Started started("RADIO1=1\r\n", {{QStringLiteral("a.csv"), sheetOf({"A1"})}});
+        started.form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(started.form.get()));
+        ScriptedDialogs dialogs;
+        dialogs.answer(DialogButton::Cancel).answer(DialogButton::No);
+        started.form->setDialogs(&dialogs);
+        auto *list = started.child<QListWidget>("fileList");
+        const QPoint entry = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QCOMPARE(dialogs.asked().size(), 1);
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(started.sheet->sheetFileName, QString());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry);
+        QCOMPARE(dialogs.asked().size(), 2);
+        QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray("A1"));
+        QCOMPARE(list->selectedItems(), QList<QListWidgetItem *>{list->item(0)});
+    }
+
     void exitPromptKeepsTheSheetWhenTheSaveIsCancelled()
     {
         Started started("");
@@ -113,9 +159,13 @@ private slots:
         Started started("a=90\r\n", {{QStringLiteral("x.csv"), sheetOf({"AA"})}});
         ScriptedDialogs dialogs;
         dialogs.answer(DialogButton::No).file(started.folder + QStringLiteral("/x.csv"));
+        // New asks to save first, as Open does.
+        dialogs.answer(DialogButton::No);
         started.form->setDialogs(&dialogs);
         started.form->action("actionOpenSheet")->trigger();
         started.form->action("actionNewSheet")->trigger();
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.asked().last().text, QStringLiteral("現在編集中のシートを保存しますか"));
         QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray());
         QCOMPARE(started.sheet->scoreTable.cell(4, 0), cp932(QStringLiteral("A計")));
         QCOMPARE(started.sheet->sheetFileName, QString());

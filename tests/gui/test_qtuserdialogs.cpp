@@ -1,8 +1,12 @@
 #include "qtuserdialogs.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -53,6 +57,38 @@ private slots:
                            QStringLiteral("キャンセル")};
         wanted.sort();
         QCOMPARE(seenButtons, wanted);
+    }
+
+    // The open dialog takes any name; a file that cannot be read is answered by the
+    // command with Retry/Cancel.
+    void openDialogAcceptsANameThatDoesNotExist()
+    {
+        QTemporaryDir dir;
+        QtUserDialogs dialogs;
+        dialogs.setDirectory(dir.path());
+        QStringList refusals;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(QStringLiteral("missing.csv"));
+            // A refusal box would block here: record and close it.
+            QTimer::singleShot(0, this, [&] {
+                if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                    refusals << box->text();
+                    box->reject();
+                }
+            });
+            QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        const std::optional<QString> chosen = chooseSheetToOpen(dialogs);
+        QVERIFY2(refusals.isEmpty(), qPrintable(refusals.join(QLatin1Char('\n'))));
+        QVERIFY(chosen);
+        QCOMPARE(QFileInfo(*chosen).fileName(), QStringLiteral("missing.csv"));
+        QCOMPARE(QFileInfo(*chosen).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     }
 };
 

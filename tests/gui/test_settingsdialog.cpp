@@ -159,7 +159,7 @@ private slots:
         QCOMPARE(table->model()->headerData(34, Qt::Horizontal).toString(), QStringLiteral("30-6"));
         QCOMPARE(started.form->action("actionRankByDistanceD")->text(),
                  QStringLiteral("個人30点数順"));
-        QCOMPARE(started.child<QSpinBox>("hitsField")->value(), 72);
+        QCOMPARE(started.child<QAbstractSpinBox>("hitsField")->text(), QStringLiteral("72"));
         QCOMPARE(started.sheet->scoreTable.cell(8, 5), "72");
         QVERIFY(started.child<QListWidget>("fileList")->isVisibleTo(started.form.get()));
         QVERIFY(settingsFile(started).contains("a=90\r\nb=70\r\nc=50\r\nd=30\r\n"));

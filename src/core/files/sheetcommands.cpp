@@ -5,6 +5,7 @@
 #include "sheet/sheet.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -31,6 +32,12 @@ QString fileNamePart(const QString &path)
     return path.mid(i);
 }
 
+// "X.csv は既に存在します。置き換えますか", with the file name of the path.
+QString replaceQuestion(const QString &path)
+{
+    return QStringLiteral("%1 は既に存在します。置き換えますか").arg(fileNamePart(path));
+}
+
 // A file name's extension from its last ".", the dot included; empty without a dot.
 QString extension(const QString &path)
 {
@@ -39,48 +46,58 @@ QString extension(const QString &path)
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-// After a sheet is loaded: the archer count, the panel from the current row, the widths
-// the load reset. A Hits/10s/Xs cell that is not a number ends the command here.
-void showLoadedSheet(Sheet &sheet)
-{
-    SortGrid &table = sheet.scoreTable;
-    sheet.archerCountField.setValue(table.rowCount() - 1);
-    sheet.refreshPanel(table.row());
-    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
-        table.setColWidth(col, kNameColumnWidth);
-}
-
 enum class LoadResult { Loaded, Retry, Cancel };
 
 // Loads the sheet; a file that cannot be read is reported with Cancel and Retry, and the
 // table keeps what it had. A sheet beyond the limits (too long, too wide, too large) ends
-// the command.
+// the command: retrying could not change it.
 LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &path)
 {
     try {
         loadSheetTable(table, path);
         return LoadResult::Loaded;
-    } catch (const SheetRefused &) {
-        throw;
-    } catch (const Failure &error) {
+    } catch (const FileOpenError &error) {
         return retryError(dialogs, error.message()) ? LoadResult::Retry : LoadResult::Cancel;
     }
 }
 
 } // namespace
 
+void showLoadedSheet(Sheet &sheet, int rowBefore)
+{
+    SortGrid &table = sheet.scoreTable;
+    sheet.archerCountField.setValue(table.rowCount() - 1);
+    // A load that moved the current row selected it while the row was still empty; the
+    // archer the file put there is selected now, as any newly selected row is.
+    if (table.row() != rowBefore)
+        sheet.loadArcher(table.row());
+    sheet.refreshPanel(table.row());
+    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
+        table.setColWidth(col, kNameColumnWidth);
+}
+
+QString saveTarget(const QString &chosen)
+{
+    // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
+    return extension(chosen) == QLatin1String(".csv") ? chosen : chosen + QLatin1String(".csv");
+}
+
 bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
 {
-    const std::optional<QString> chosen = chooseSheetToSave(dialogs);
-    if (!chosen)
-        return false;
-    sheet.sheetFileName = *chosen;
-    // Case-sensitive, as sheets have always been named: "X.CSV" is saved as "X.CSV.csv".
-    const QString target = extension(*chosen) == QLatin1String(".csv")
-                                   ? *chosen
-                                   : *chosen + QLatin1String(".csv");
-    sheet.scoreTable.SaveToFile(target, kSeparator);
-    return true;
+    for (;;) {
+        const std::optional<QString> chosen = chooseSheetToSave(dialogs);
+        if (!chosen)
+            return false;
+        const QString target = saveTarget(*chosen);
+        // The save dialog asked about the name as typed; a file under the appended name
+        // is replaced only after the same question, and No returns to the dialog.
+        if (target != *chosen && QFileInfo::exists(target)
+            && confirm(dialogs, replaceQuestion(target)) != DialogButton::Yes)
+            continue;
+        sheet.sheetFileName = *chosen;
+        sheet.scoreTable.SaveToFile(target, kSeparator);
+        return true;
+    }
 }
 
 void saveSheet(Sheet &sheet, UserDialogs &dialogs)
@@ -94,13 +111,14 @@ void openSheet(Sheet &sheet, UserDialogs &dialogs)
         saveSheetAs(sheet, dialogs);
 
     while (const std::optional<QString> path = chooseSheetToOpen(dialogs)) {
+        const int rowBefore = sheet.scoreTable.row();
         const LoadResult result = loadWithRetry(sheet.scoreTable, dialogs, *path);
         if (result == LoadResult::Retry)
             continue;
         if (result == LoadResult::Loaded) {
             sheet.sheetFileName = *path;
             sheet.listSavePath = *path;
-            showLoadedSheet(sheet);
+            showLoadedSheet(sheet, rowBefore);
         }
         break;
     }
@@ -138,11 +156,19 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     }
     if (result == LoadResult::Loaded) {
         sheet.sheetFileName = sheet.listSavePath;
-        showLoadedSheet(sheet);
+        showLoadedSheet(sheet, 1);
     } else {
         sheet.listSavePath = sheet.sheetFileName;
     }
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
+}
+
+void newSheet(Sheet &sheet, UserDialogs &dialogs)
+{
+    // Asked as Open asks: a cancelled save dialog saves nothing and New goes on.
+    if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
+        saveSheetAs(sheet, dialogs);
+    newSheet(sheet);
 }
 
 void newSheet(Sheet &sheet)

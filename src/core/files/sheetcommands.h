@@ -16,7 +16,11 @@ class UserDialogs;
 // The save step every command shares: the save dialog, then the table written to the
 // chosen path, with ".csv" appended unless the name ends in exactly ".csv". sheetFileName
 // becomes the chosen path (without an appended ".csv"); false when the dialog is cancelled.
+// A file that exists under the appended name is replaced only after "… は既に存在します。
+// 置き換えますか" is answered Yes; No shows the dialog again.
 bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs);
+// The file a sheet saved under the chosen name is written to.
+QString saveTarget(const QString &chosen);
 
 // "点数シートの保存".
 void saveSheet(Sheet &sheet, UserDialogs &dialogs);
@@ -25,13 +29,22 @@ void saveSheet(Sheet &sheet, UserDialogs &dialogs);
 // cannot be read); the caption becomes "Velquon - " + the file name of sheetFileName.
 void openSheet(Sheet &sheet, UserDialogs &dialogs);
 
+// After a sheet is loaded into the table (Open, the file list, a restored recovery copy):
+// the archer count, the panel from the current row, the widths the load reset. A
+// Hits/10s/Xs cell that is not a number ends the command here. rowBefore: the current row
+// before the load.
+void showLoadedSheet(Sheet &sheet, int rowBefore);
+
 // A click on an entry of the file list (path: the entry's full path): saves the sheet to
 // listSavePath without asking, or asks first when that is empty, then loads the entry;
 // the caption becomes "Velquon - " + the full path.
 void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path);
 
-// "新規作成": an empty sheet with the same number of archers, letter headers and the
-// default thresholds, Hits and team size; no file name.
+// "新規作成": asks "現在編集中のシートを保存しますか" first (はい: the save dialog), then
+// newSheet(sheet).
+void newSheet(Sheet &sheet, UserDialogs &dialogs);
+// The empty sheet of New: the same number of archers, letter headers and the default
+// thresholds, Hits and team size; no file name.
 void newSheet(Sheet &sheet);
 
 // The exit prompt, when the main window is about to close: true when it may close. After

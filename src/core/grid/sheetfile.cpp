@@ -133,16 +133,14 @@ QList<QByteArray> SplitLines(const QByteArray &content)
 
 QByteArray ReadSheetFile(const QString &fileName)
 {
-    const auto cannotOpen
-            = [&] { return Failure(QStringLiteral("ファイル %1 は開けません").arg(fileName)); };
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw cannotOpen();
+        throw FileOpenError(fileName);
     if (file.size() > MaxSheetFileBytes)
         throw SheetFileTooLarge();
     const QByteArray content = readAtMost(file, MaxSheetFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
-        throw cannotOpen();
+        throw FileOpenError(fileName);
     if (content.size() > MaxSheetFileBytes)
         throw SheetFileTooLarge();
     return content;
@@ -166,9 +164,10 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLine
 
     const std::vector<Span> lines = linesOf(content, separator, maxLines, MaxSheetFields);
 
-    // Clear() empties every cell; the loaded rows are replaced whole below, so only the
-    // rows after them need emptying.
-    clearRows(int(lines.size()));
+    // Every cell is emptied before the counts change: lowering the row count may force the
+    // current row onto a row whose selection check reads it, and it must find an empty row,
+    // not the earlier sheet's header or archer.
+    Clear();
     setRowCount(int(lines.size()));
     setColCount(fixedCols() + 1);
 
@@ -203,6 +202,11 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLine
 
 void SortGrid::SaveToFile(const QString &fileName, char separator)
 {
+    writeFileAtomically(fileName, fileContent(separator));
+}
+
+QByteArray SortGrid::fileContent(char separator) const
+{
     const int cols = colCount();
     const std::string empty;
     const auto text = [&](const std::vector<std::string> *cells, int c) -> const std::string & {
@@ -228,8 +232,7 @@ void SortGrid::SaveToFile(const QString &fileName, char separator)
         *out++ = '\r';
         *out++ = '\n';
     }
-
-    writeFileAtomically(fileName, content);
+    return content;
 }
 
 } // namespace velquon

@@ -60,7 +60,7 @@ public:
     virtual void AutoSizeColumns(bool includeFixed, int extraPixels);
     virtual void SortByColumn(int col, SortOptions options);
     virtual bool FindText(const QByteArray &text, int *col, int *row);
-    // Raises Failure("ファイル %s は開けません") when the file cannot be read, and a
+    // Raises FileOpenError("ファイル %s は開けません") when the file cannot be read, and a
     // SheetRefused (sheetlimits.h) for a file beyond the limits: more than maxLines lines,
     // MaxSheetFields fields on a line or MaxSheetFileBytes bytes. Either way the grid is
     // left untouched.
@@ -68,6 +68,8 @@ public:
     // Replaces the file atomically: on failure ("ファイル %s を作成できません",
     // "ストリームへの書き込みエラー") the old file is left exactly as it was.
     virtual void SaveToFile(const QString &fileName, char separator);
+    // The bytes SaveToFile writes.
+    QByteArray fileContent(char separator) const;
     virtual bool SortedListValid();
     virtual void UndoSort();
     virtual void ValidateCell();
@@ -108,7 +110,7 @@ private:
 
 // Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
 QList<QByteArray> SplitLine(const QByteArray &line, char separator);
-// Reads a sheet file whole, as LoadFromFile does; Failure("ファイル %s は開けません") when
+// Reads a sheet file whole, as LoadFromFile does; FileOpenError("ファイル %s は開けません") when
 // it cannot be read, SheetFileTooLarge beyond MaxSheetFileBytes.
 QByteArray ReadSheetFile(const QString &fileName);
 // Cuts file content into lines, with no limit: NUL ends the content; CR LF, CR or LF end

@@ -3,6 +3,7 @@
 #include "text/failure.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velquon {
 
@@ -308,12 +309,22 @@ void StringGrid::forceCurrent(int col, int row)
 {
     if (col == m_col && row == m_row)
         return;
-    if (onSelectCell)
-        onSelectCell(col, row);
+    // The move cannot be refused: a failing selection check is passed on only once the
+    // current cell is a real cell again, or the next move would start outside the grid.
+    std::exception_ptr failure;
+    if (onSelectCell) {
+        try {
+            onSelectCell(col, row);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
     m_col = col;
     m_row = row;
     if (onCurrentChanged)
         onCurrentChanged();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void StringGrid::checkIndex(int col, int row) const

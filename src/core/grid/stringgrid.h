@@ -43,7 +43,7 @@ public:
     // cell itself raises nothing. A target outside the counts raises GridIndexError.
     // A count or fixed-count change that leaves the current cell outside the counts or
     // inside the fixed area moves it (raising onSelectCell, but not refusable: the current
-    // cell must stay a real cell).
+    // cell must stay a real cell; a failing check is raised after the move).
     int col() const { return m_col; }
     int row() const { return m_row; }
     void setCol(int col);

@@ -16,6 +16,7 @@ ProgramLocations ProgramLocations::current()
     locations.configDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     locations.applicationsDir
             = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
+    locations.appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return locations;
 }
 

@@ -12,6 +12,7 @@ struct ProgramLocations
     QString documentsDir;    // the desktop's documents location (~/Documents)
     QString configDir;       // the desktop's configuration location (~/.config)
     QString applicationsDir; // the desktop's applications folder (~/.local/share/applications)
+    QString appDataDir;      // the program's data location (~/.local/share/velquon)
 
     // Honours QStandardPaths::setTestModeEnabled; the program file is empty before the
     // application object exists.

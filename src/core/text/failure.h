@@ -28,6 +28,14 @@ public:
     explicit ConversionError(const QByteArray &text);
 };
 
+// "ファイル %s は開けません": a sheet file that cannot be opened or read. The only load
+// failure worth a retry: the file may be back or unlocked a moment later.
+class FileOpenError : public Failure
+{
+public:
+    explicit FileOpenError(const QString &fileName);
+};
+
 // A grid index outside the grid's counts.
 class GridIndexError : public Failure
 {

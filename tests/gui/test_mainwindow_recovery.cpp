@@ -1,0 +1,122 @@
+#include "startedwindow.h"
+
+#include "files/recovery.h"
+
+#include <QAction>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace velquon;
+
+// The window keeps the recovery copy: it follows entry, goes at a clean end and after New,
+// and a copy that cannot be written is said in the status line, never in a box.
+class MainWindowRecovery : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString recoveryIn(const Started &started)
+    {
+        return started.home.filePath(QStringLiteral("data/velquon/recovery"));
+    }
+    static void pressScore(const Started &started, int score)
+    {
+        started.child<QToolButton>(QByteArray("scoreButton" + QByteArray::number(score)))->click();
+    }
+
+private slots:
+    void copyFollowsEntryAndGoesAtACleanEnd()
+    {
+        Started started("");
+        RecoveryStore store(recoveryIn(started));
+        ScriptedDialogs dialogs;
+        started.form->setDialogs(&dialogs);
+        started.form->show();
+        started.form->keepRecoveryCopies(store);
+        QCoreApplication::processEvents();
+        QVERIFY2(!store.hasCopy(), "nothing typed, nothing to recover");
+
+        pressScore(started, 47);
+        QTRY_VERIFY(store.hasCopy());
+        QTRY_COMPARE(ReadSheetFile(store.copyPath()), started.sheet->scoreTable.fileContent(','));
+        QVERIFY(ReadSheetFile(store.copyPath()).contains(",47,"));
+
+        dialogs.answer(DialogButton::No);
+        QVERIFY(started.form->close());
+        QVERIFY(!store.hasCopy());
+        QVERIFY(store.oldCopies().isEmpty());
+        QVERIFY(dialogs.allAnswered());
+    }
+
+    void newLeavesNothingToRecover()
+    {
+        Started started("");
+        RecoveryStore store(recoveryIn(started));
+        ScriptedDialogs dialogs;
+        started.form->setDialogs(&dialogs);
+        started.form->keepRecoveryCopies(store);
+        QCoreApplication::processEvents(); // the start-up offer, before any input
+        pressScore(started, 30);
+        QTRY_VERIFY(store.hasCopy());
+
+        dialogs.answer(DialogButton::No);
+        started.form->action("actionNewSheet")->trigger();
+        QTRY_VERIFY(!store.hasCopy());
+        QVERIFY(dialogs.allAnswered());
+        pressScore(started, 31);
+        QTRY_VERIFY(store.hasCopy());
+    }
+
+    void failedWriteIsShownInTheStatusLine()
+    {
+        Started started("");
+        // The data folder is a plain file: the copy cannot be written under it.
+        QFile blocker(started.home.filePath(QStringLiteral("data")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        RecoveryStore store(recoveryIn(started));
+        ScriptedDialogs dialogs; // a box would throw: none is scripted
+        started.form->setDialogs(&dialogs);
+        started.form->show();
+        const QSize designed = started.form->size();
+        started.form->keepRecoveryCopies(store);
+        QCoreApplication::processEvents();
+        QStatusBar *status = started.form->statusBar();
+        QCOMPARE(status->objectName(), QStringLiteral("statusLine"));
+        QVERIFY(status->isHidden());
+
+        pressScore(started, 52);
+        QTRY_VERIFY(!status->isHidden());
+        QVERIFY2(
+                status->currentMessage().startsWith(QStringLiteral("復元用コピーを書き込めません")),
+                qPrintable(status->currentMessage()));
+        QCOMPARE(started.form->width(), designed.width());
+        QCOMPARE(started.form->height(), designed.height() + status->height());
+        QVERIFY(dialogs.asked().isEmpty());
+
+        QVERIFY(blocker.remove());
+        QTRY_VERIFY(store.hasCopy());
+        QTRY_VERIFY(status->isHidden());
+        QTRY_COMPARE(started.form->size(), designed);
+        QVERIFY(dialogs.asked().isEmpty());
+    }
+
+    void secondProgramKeepsNoCopy()
+    {
+        Started started("");
+        RecoveryStore first(recoveryIn(started));
+        QVERIFY(first.claim());
+        RecoveryStore second(recoveryIn(started));
+        started.form->keepRecoveryCopies(second);
+        QVERIFY(!started.form->statusBar()->isHidden());
+        QCOMPARE(started.form->statusBar()->currentMessage(),
+                 QStringLiteral(
+                         "別のVelquonが実行中のため、このウィンドウの復元用コピーは作られません"));
+        QVERIFY(!started.form->findChild<QTimer *>(QStringLiteral("recoveryTimer")));
+    }
+};
+
+QTEST_MAIN(MainWindowRecovery)
+#include "test_mainwindow_recovery.moc"
