@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
-# Sets up and builds, then runs every test.
+# Sets up and builds, then runs every test. Then builds the core, the batch tool and their tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer into build-asan and runs them there:
+# a sanitizer report aborts the program under test, so it fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+cmake -S . -B build-asan -DVELQUON_SANITIZE=ON >/dev/null
+cmake --build build-asan -j"$(nproc)"
+ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
