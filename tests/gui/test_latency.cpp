@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -68,7 +70,7 @@ QString list(const std::vector<double> &values)
 
 void report(const char *what, double milliseconds, const QString &detail = QString())
 {
-    std::printf("latency  %-52s %7.1f ms%s\n",
+    std::printf("latency  %-54s %7.1f ms%s\n",
                 what,
                 milliseconds,
                 detail.isEmpty() ? "" : qPrintable(QStringLiteral("  (") + detail + ')'));
@@ -151,7 +153,7 @@ int runAsProgram(int argc, char *argv[], qint64 entered)
 
 // One start of the program, in ms: from the process start to main(), to the application
 // set up, to the main window built, to the window painted; from the answered exit prompt
-// to the process's end.
+// to the process's end; the CPU time it used (steadier than the others on a busy machine).
 struct Launch
 {
     double main = 0;
@@ -159,7 +161,17 @@ struct Launch
     double window = 0;
     double painted = 0;
     double exit = 0;
+    double cpu = 0; // ms of CPU the process used, from its start to its end
 };
+
+// CPU time of the ended child processes so far, in ms.
+double childrenCpu()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    const auto msOf = [](const timeval &t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return msOf(usage.ru_utime) + msOf(usage.ru_stime);
+}
 
 std::optional<Launch> launchProgram(const QTemporaryDir &home)
 {
@@ -170,6 +182,7 @@ std::optional<Launch> launchProgram(const QTemporaryDir &home)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::SeparateChannels);
+    const double cpuBefore = childrenCpu();
     const qint64 started = steadyNs();
     program.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kProgramArg)});
     if (!program.waitForFinished(60000) || program.exitCode() != 0)
@@ -188,7 +201,8 @@ std::optional<Launch> launchProgram(const QTemporaryDir &home)
                   ms(at["application"] - started),
                   ms(at["window"] - started),
                   ms(at["painted"] - started),
-                  ms(ended - at["closing"])};
+                  ms(ended - at["closing"]),
+                  childrenCpu() - cpuBefore};
 }
 
 int launchCount()
@@ -234,6 +248,7 @@ private slots:
         report("  of which: start to main()", median(each(&Launch::main)));
         report("            start to application set up", median(each(&Launch::application)));
         report("            start to main window built", median(each(&Launch::window)));
+        report("  CPU time of the process, start to end", median(each(&Launch::cpu)));
         report("exit after the prompt", median(each(&Launch::exit)), list(each(&Launch::exit)));
     }
 
@@ -260,15 +275,15 @@ private slots:
             QCOMPARE(sheet.scoreTable.rowCount(), 1000);
             opens.push_back(took);
         }
-        report("Open of 999 archers, table repainted", median(opens), list(opens));
+        report("Open (999 archers) until repainted", median(opens), list(opens));
 
         const std::pair<const char *, const char *> rankings[] = {
-                {"actionRankByScore", "score ranking"},
-                {"actionRankByScoreWithRanks", "score ranking with ranks"},
-                {"actionRankByAffiliation", "affiliation ranking"},
-                {"actionRankByBib", "bib ranking"},
-                {"actionRankByName", "name ranking"},
-                {"actionRankByDistanceA", "distance A ranking"},
+                {"actionRankByScore", "rank by score"},
+                {"actionRankByScoreWithRanks", "rank by score with ranks"},
+                {"actionRankByAffiliation", "rank by affiliation"},
+                {"actionRankByBib", "rank by bib"},
+                {"actionRankByName", "rank by name"},
+                {"actionRankByDistanceA", "rank by distance A"},
         };
         for (const auto &[action, name] : rankings) {
             std::vector<double> runs;
@@ -279,8 +294,8 @@ private slots:
                 runs.push_back(took);
             }
             QCOMPARE(sheet.scoreTable.rowCount(), 1000);
-            report(qPrintable(QStringLiteral("%1 of 999 archers, table repainted")
-                                      .arg(QLatin1String(name))),
+            report(qPrintable(QLatin1String(name)
+                              + QStringLiteral(" (999 archers) until repainted")),
                    median(runs),
                    list(runs));
         }
