@@ -1,3 +1,4 @@
+#include "io/atomicwrite.h"
 #include "sheet999.h"
 
 #include <QDir>
@@ -82,6 +83,18 @@ void BM_SheetFileWriteFloor(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SheetFileWriteFloor)->Unit(benchmark::kMicrosecond);
+
+// The save's atomic replace alone (temporary file, sync, rename) of the same bytes: what
+// a save costs beyond the floor without the grid's part.
+void BM_SheetFileAtomicWrite(benchmark::State &state)
+{
+    QTemporaryDir dir(ramFolder() + QStringLiteral("/velquon-bench-XXXXXX"));
+    const QString out = dir.filePath(QStringLiteral("out.csv"));
+    const QByteArray bytes = sheet999Bytes();
+    for (auto _ : state)
+        writeFileAtomically(out, bytes);
+}
+BENCHMARK(BM_SheetFileAtomicWrite)->Unit(benchmark::kMicrosecond);
 
 // The individual ranking's four sorts: Xs, 10s, Hits, Total, all Numeric descending.
 void BM_FourNumericSorts999(benchmark::State &state)
