@@ -1,5 +1,6 @@
 #include "teamgraphs.h"
 
+#include "grid/rawcell.h"
 #include "grid/sortgrid.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -82,16 +83,9 @@ GraphOutcome sumEnd(const StringGrid &source,
         for (int col = 1; col <= summed; ++col)
             sum += strToInt(grids.sortedMembers.cell(col, t));
         series.setCell(0, t, grids.sortedMembers.cell(0, t));
-        series.setCell(valueCol, t, QByteArray::number(sum));
+        series.setCell(valueCol, t, sumToStr(sum));
     }
     return GraphOutcome::Ready;
-}
-
-// A cell's text without a copy, valid until the grid changes.
-QByteArray rawCell(const StringGrid &grid, int col, int row)
-{
-    const QByteArrayView view = grid.cellView(col, row);
-    return QByteArray::fromRawData(view.data(), view.size());
 }
 
 // The running-total copy: columns 1 to 34 of the table's rows, each end column holding the
@@ -113,7 +107,10 @@ void copyRunningTotals(const StringGrid &table, SortGrid &running)
             const QByteArray score = rawCell(table, col, row);
             total += score.isEmpty() ? 0 : strToInt(score);
             const auto end = std::to_chars(digits, digits + sizeof digits, total).ptr;
-            running.setCell(col, row, QByteArray::fromRawData(digits, end - digits));
+            const QByteArray text = QByteArray::fromRawData(digits, end - digits);
+            if (!fitsInt(total))
+                throw ConversionError(QByteArray(text));
+            running.setCell(col, row, text);
         }
     }
 }
@@ -127,7 +124,7 @@ void transformSeries(GraphKind kind, SortGrid &series)
             qint64 total = 0;
             for (int e = 1; e <= GraphEndCount; ++e) {
                 total += strToInt(series.cell(e, t));
-                series.setCell(e, t, QByteArray::number(total));
+                series.setCell(e, t, sumToStr(total));
             }
         } else {
             const int count = strToInt(series.cell(GraphMemberCountCol, t));
