@@ -20,6 +20,7 @@ struct Span
 {
     const char *begin;
     const char *end;
+    int separators = 0; // in the line, when it was cut by linesOf
 };
 
 const char *find(const char *from, const char *end, char byte)
@@ -44,9 +45,10 @@ std::vector<Span> linesOf(const QByteArray &content, char separator, int maxLine
         const char *q = std::min(cr, lf);
         if (int(lines.size()) == maxLines)
             throw SheetTooLong(maxLines);
-        if (std::count(p, q, separator) >= maxFields)
+        const auto separators = int(std::count(p, q, separator));
+        if (separators >= maxFields)
             throw SheetTooWide();
-        lines.push_back({p, q});
+        lines.push_back({p, q, separators});
         if (q == end)
             break;
         p = q + (q == cr && q + 1 == lf && lf != end ? 2 : 1);
@@ -173,27 +175,24 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLine
 
     int widest = colCount();
     for (int row = 0; row < int(lines.size()); ++row) {
+        const Span &line = lines[row];
         // The row holds exactly the file's fields: text kept in hidden cells of a row
-        // must not show through a shorter line.
-        std::vector<std::string> &cells = rowStorage(row);
-        // Existing strings are reused: no construction per cell. Empty fields after the
-        // last text are not stored at all (unstored cells read as empty), so a line of
-        // bare commas costs no memory.
-        size_t fields = 0;
-        size_t stored = 0;
-        forEachField(lines[row], separator, [&](const char *b, const char *e) {
-            if (++fields, b == e)
-                return;
-            if (cells.size() < fields)
-                cells.resize(fields);
-            for (; stored + 1 < fields; ++stored)
-                cells[stored].clear();
-            std::string &cell = cells[stored++];
-            cell.resize(size_t(e - b));
-            copyShort(b, e, cell.data());
-        });
-        cells.resize(stored);
-        widest = std::max(widest, int(fields));
+        // must not show through a shorter line. Empty fields after the last text are not
+        // stored at all (unstored cells read as empty), so a line of bare commas costs no
+        // memory; the rest is stored in buffers of the exact size.
+        GridRow &cells = rowStorage(row);
+        cells.clear();
+        const char *last = line.end;
+        while (last != line.begin && last[-1] == separator)
+            --last;
+        if (last != line.begin) {
+            const int separators = line.separators - int(line.end - last);
+            cells.reserve(separators + 1, (last - line.begin) - separators);
+            forEachField({line.begin, last}, separator, [&](const char *b, const char *e) {
+                cells.append(QByteArrayView(b, e - b));
+            });
+        }
+        widest = std::max(widest, line.separators + 1);
     }
     if (widest > colCount())
         setColCount(widest);
@@ -208,26 +207,27 @@ void SortGrid::SaveToFile(const QString &fileName, char separator)
 QByteArray SortGrid::fileContent(char separator) const
 {
     const int cols = colCount();
-    const std::string empty;
-    const auto text = [&](const std::vector<std::string> *cells, int c) -> const std::string & {
-        return cells && c < int(cells->size()) ? (*cells)[c] : empty;
+    const GridRow none;
+    const auto cellsOf = [&](int r) -> const GridRow & {
+        const GridRow *cells = storedRow(r);
+        return cells ? *cells : none;
     };
     qsizetype size = 0;
     for (int r = 0; r < rowCount(); ++r) {
-        const std::vector<std::string> *cells = storedRow(r);
+        const GridRow &cells = cellsOf(r);
         for (int c = 0; c < cols; ++c)
-            size += qsizetype(text(cells, c).size());
+            size += cells.at(c).size();
         size += cols - 1 + 2;
     }
     QByteArray content(size, Qt::Uninitialized);
     char *out = content.data();
     for (int r = 0; r < rowCount(); ++r) {
-        const std::vector<std::string> *cells = storedRow(r);
+        const GridRow &cells = cellsOf(r);
         for (int c = 0; c < cols; ++c) {
             if (c)
                 *out++ = separator;
-            const std::string &t = text(cells, c);
-            out = copyShort(t.data(), t.data() + t.size(), out);
+            const QByteArrayView text = cells.at(c);
+            out = copyShort(text.data(), text.data() + text.size(), out);
         }
         *out++ = '\r';
         *out++ = '\n';

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -174,6 +175,25 @@ void rankKeys(std::vector<SortItem> &items, SortStyle style)
         assignRanks(items, values, converts);
 }
 
+// Texts byte by byte, as ranks: the ordering's worst case compares entries a quadratic
+// number of times, which on long texts sharing a long start would read them whole each
+// time; ranking sorts them once in n log n comparisons.
+void rankTexts(std::vector<SortItem> &items)
+{
+    std::vector<int> order(items.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto text = [&](int i) -> const QByteArray & { return items[size_t(i)].entry->Text; };
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return compareBytes(text(a), text(b)) < 0;
+    });
+    int rank = -1;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || text(order[k - 1]) != text(order[k]))
+            ++rank;
+        items[size_t(order[k])].rank = rank;
+    }
+}
+
 } // namespace
 
 SortGrid::SortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
@@ -200,19 +220,7 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     for (const SortedListEntry &entry : m_sortedList)
         items.push_back({&entry, entry.SourceRow, -1});
     const bool descending = options.Direction == SortDirection::Descending;
-    switch (options.Style) {
-    case SortStyle::Numeric:
-    case SortStyle::DateTime: {
-        rankKeys(items, options.Style);
-        const auto byRank = [](const SortItem &a, const SortItem &b) {
-            if (a.rank < 0 || b.rank < 0)
-                return 0; // a key that does not convert equals every key
-            return (a.rank > b.rank) - (a.rank < b.rank);
-        };
-        orderItems(items, withTieBreak(byRank, descending));
-        break;
-    }
-    case SortStyle::Custom: {
+    if (options.Style == SortStyle::Custom) {
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
             if (!options.Compare)
                 return 0;
@@ -220,15 +228,17 @@ void SortGrid::SortRows(int col, const SortOptions &options)
             return (r > 0) - (r < 0);
         };
         orderItems(items, withTieBreak(custom, descending));
-        break;
-    }
-    default: {
-        const auto bytes = [](const SortItem &a, const SortItem &b) {
-            return compareBytes(a.entry->Text, b.entry->Text);
+    } else {
+        if (options.Style == SortStyle::Numeric || options.Style == SortStyle::DateTime)
+            rankKeys(items, options.Style);
+        else
+            rankTexts(items);
+        const auto byRank = [](const SortItem &a, const SortItem &b) {
+            if (a.rank < 0 || b.rank < 0)
+                return 0; // a key that does not convert equals every key
+            return (a.rank > b.rank) - (a.rank < b.rank);
         };
-        orderItems(items, withTieBreak(bytes, descending));
-        break;
-    }
+        orderItems(items, withTieBreak(byRank, descending));
     }
 
     SortedList ordered;
@@ -257,25 +267,19 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     const int first = fixedRows();
     const int n = int(sources.size());
     const int cols = colCount();
-    std::vector<std::vector<std::string>> heads(n);
-    std::vector<std::vector<std::string>> tails(n);
+    std::vector<GridRow> heads(n);
+    std::vector<GridRow> tails(n);
     for (int i = 0; i < n; ++i) {
-        std::vector<std::string> &cells = rowStorage(first + i);
-        if (int(cells.size()) > cols) {
-            tails[i].assign(std::make_move_iterator(cells.begin() + cols),
-                            std::make_move_iterator(cells.end()));
-            cells.resize(cols);
-        }
+        GridRow &cells = rowStorage(first + i);
+        tails[i] = cells.takeFrom(cols);
         heads[i] = std::move(cells);
     }
     for (int i = 0; i < n; ++i) {
-        std::vector<std::string> &cells = rowStorage(first + i);
+        GridRow &cells = rowStorage(first + i);
         cells = std::move(heads[sources[i] - first]);
-        if (!tails[i].empty()) {
+        if (tails[i].size()) {
             cells.resize(cols);
-            cells.insert(cells.end(),
-                         std::make_move_iterator(tails[i].begin()),
-                         std::make_move_iterator(tails[i].end()));
+            cells.append(tails[i]);
         }
     }
     notifyLayout();
@@ -323,10 +327,7 @@ void SortGrid::Clear()
 void SortGrid::clearRows(int fromRow)
 {
     for (int r = fromRow; r < rowCount(); ++r) {
-        std::vector<std::string> &cells = rowStorage(r);
-        const int n = std::min(int(cells.size()), colCount());
-        for (int c = 0; c < n; ++c)
-            cells[c].clear();
+        rowStorage(r).clearFirst(colCount());
     }
     m_modified = false;
     notifyLayout();
