@@ -248,23 +248,29 @@ constexpr bool kBounded = false;
 #endif
 
 // CPU time rather than wall time: a loaded machine stretches the one but hardly the other.
+// A refusal is bounded beyond the program's start, which alone takes 40-50 ms of CPU where
+// memory is slow to map (10-20 ms elsewhere).
 constexpr double kMaxSeconds = 1.0;
 constexpr double kMaxRefusalSeconds = 0.1;
 constexpr long kMaxPeakKiB = 200'000'000 / 1024;
 
 // McIlroy's adversary ("A Killer Adversary for Quicksort", 1999) played against the grid's
-// own sort: a key is fixed only when the sort compares it with another unfixed one, and
-// then as low as possible, which makes the sort split off one row at a time. Returns each
-// row's place among the rows sorted, the order that makes this sort do the most work.
+// ordering procedure: a key is fixed only when the procedure compares it with another
+// unfixed one, and then as low as possible, which makes it split off one row at a time.
+// The last row's key equals every key, as a blank does in a numeric column: that is when
+// a numeric sort uses the procedure. Returns each row's place among the rows sorted (the
+// blank last), in the order that makes the procedure do the most comparisons.
 std::vector<int> adversarialPlaces(int rows)
 {
     SortGrid grid(1, rows + 1, 0, 1);
     for (int r = 0; r < rows; ++r)
         grid.setCell(0, r + 1, QByteArray::number(r));
+    const int blank = rows - 1;
     const int unfixed = rows; // above every fixed key
     std::vector<int> key(size_t(rows), unfixed);
     int nextKey = 0;
     int candidate = -1;
+    long comparisons = 0;
     const auto rowOf = [](const QByteArray &text) {
         int row = 0;
         for (const char c : text)
@@ -274,8 +280,11 @@ std::vector<int> adversarialPlaces(int rows)
     SortOptions options;
     options.Style = SortStyle::Custom;
     options.Compare = [&](const QByteArray &a, const QByteArray &b) {
+        ++comparisons;
         const int x = rowOf(a);
         const int y = rowOf(b);
+        if (x == blank || y == blank)
+            return 0;
         if (key[x] == unfixed && key[y] == unfixed)
             key[x == candidate ? x : y] = nextKey++;
         if (key[x] == unfixed)
@@ -289,6 +298,7 @@ std::vector<int> adversarialPlaces(int rows)
         if (k == unfixed)
             k = nextKey++;
     }
+    std::cout << "adversary: " << comparisons << " comparisons for " << rows << " rows\n";
     return key;
 }
 
@@ -311,17 +321,21 @@ QByteArray dateKey(int place, int width)
     return cp932(QLocale::system().toString(date, QLocale::ShortFormat)).rightJustified(width, ' ');
 }
 
-// A sheet of one key a line with the rows in that order; with `sorted`, the rows by place,
-// which is what a sort writes.
+// A sheet of one key a line with the rows in that order, the last place blank when asked;
+// with `sorted`, the rows by place, which is what a sort writes.
 QByteArray adversarialSheet(const std::vector<int> &places,
                             QByteArray (*key)(int place, int width),
+                            bool blankLast,
                             bool sorted)
 {
     const int width = int(MaxSheetFileBytes / MaxGridLines) - 2;
+    const int last = int(places.size()) - 1;
     QByteArray sheet = "key\r\n";
     sheet.reserve(qsizetype(MaxSheetFileBytes));
-    for (int row = 0; row < int(places.size()); ++row)
-        sheet += key(sorted ? row : places[row], width) + "\r\n";
+    for (int row = 0; row <= last; ++row) {
+        const int place = sorted ? row : places[row];
+        sheet += (blankLast && place == last ? QByteArray() : key(place, width)) + "\r\n";
+    }
     return sheet;
 }
 
@@ -366,11 +380,14 @@ TEST_F(CliBounds, WorstCasesWithinTheLimitsTakeUnderASecondAnd200MB)
     {
         const char *style;
         QByteArray (*key)(int, int);
-    } styles[] = {{"--alphabetic", textKey}, {"--numeric", numberKey}, {"--automatic", dateKey}};
+        bool blankLast;
+    } styles[] = {{"--alphabetic", textKey, false},
+                  {"--numeric", numberKey, true},
+                  {"--automatic", dateKey, false}};
     for (const auto &style : styles) {
-        write(path("in.csv"), adversarialSheet(places, style.key, false));
+        write(path("in.csv"), adversarialSheet(places, style.key, style.blankLast, false));
         sort({"--column", "0", style.style},
-             [&] { return adversarialSheet(places, style.key, true); });
+             [&] { return adversarialSheet(places, style.key, style.blankLast, true); });
     }
 }
 
@@ -397,6 +414,9 @@ TEST_F(CliBounds, WorstCasesBeyondTheLimitsAreRefusedInUnder100ms)
     };
     const QByteArray in = QFile::encodeName(path("in.csv"));
     const QByteArray out = QFile::encodeName(path("out.csv"));
+    // The start: the same command on a file that is not there.
+    const Outcome start = runWithBytes({"sort", in, out, "--column", "0"});
+    ASSERT_EQ(start.exitCode, 1);
     for (const auto &sheet : sheets) {
         write(path("in.csv"), sheet.sheet());
         const Outcome outcome = runWithBytes({"sort", in, out, "--column", "0"});
@@ -404,9 +424,9 @@ TEST_F(CliBounds, WorstCasesBeyondTheLimitsAreRefusedInUnder100ms)
         EXPECT_EQ(outcome.exitCode, 1);
         EXPECT_EQ(QString::fromUtf8(outcome.err), sheet.message + '\n');
         if (kBounded)
-            EXPECT_LT(outcome.cpuSeconds, kMaxRefusalSeconds);
-        std::cout << "refused: " << outcome.cpuSeconds << " s, " << outcome.peakKiB / 1024
-                  << " MiB\n";
+            EXPECT_LT(outcome.cpuSeconds - start.cpuSeconds, kMaxRefusalSeconds);
+        std::cout << "refused: " << outcome.cpuSeconds << " s (start " << start.cpuSeconds
+                  << " s), " << outcome.peakKiB / 1024 << " MiB\n";
     }
     EXPECT_EQ(files(), QStringList{"in.csv"});
 }

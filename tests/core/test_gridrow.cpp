@@ -36,16 +36,19 @@ TEST(GridRow, EveryOperationKeepsEachCellsText)
     };
     GridRow row;
     Model model;
+    const auto setInModel = [&](int col, const QByteArray &t) {
+        if (col >= int(model.size()) && !t.isEmpty())
+            model.resize(col + 1);
+        if (col < int(model.size()))
+            model[col] = t;
+    };
     for (int step = 0; step < 4000; ++step) {
         const int col = pick(12);
-        switch (pick(7)) {
+        switch (pick(8)) {
         case 0: {
             const QByteArray t = text();
             row.set(col, t);
-            if (col >= int(model.size()) && !t.isEmpty())
-                model.resize(col + 1);
-            if (col < int(model.size()))
-                model[col] = t;
+            setInModel(col, t);
             break;
         }
         case 1: {
@@ -83,6 +86,19 @@ TEST(GridRow, EveryOperationKeepsEachCellsText)
                 const QByteArray moved = model[col];
                 model.erase(model.begin() + col);
                 model.insert(model.begin() + to, moved);
+            }
+            break;
+        }
+        case 6: {
+            // A text read from the row itself, whose buffer the write moves.
+            const int from = pick(12);
+            const QByteArray t = from < int(model.size()) ? model[from] : QByteArray();
+            if (pick(2)) {
+                row.set(col, row.at(from));
+                setInModel(col, t);
+            } else {
+                row.append(row.at(from));
+                model.push_back(t);
             }
             break;
         }

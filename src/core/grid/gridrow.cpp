@@ -1,6 +1,9 @@
 #include "gridrow.h"
 
+#include <QByteArray>
+
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <stdexcept>
 
@@ -8,8 +11,10 @@ namespace velquon {
 
 void GridRow::append(QByteArrayView text)
 {
+    if (holds(text))
+        return append(QByteArrayView(text.toByteArray()));
     checkRoom(text.size());
-    m_bytes.append(text.data(), size_t(text.size()));
+    m_bytes.insert(m_bytes.end(), text.begin(), text.end());
     m_ends.push_back(std::uint32_t(m_bytes.size()));
 }
 
@@ -22,11 +27,19 @@ void GridRow::set(int col, QByteArrayView text)
         append(text);
         return;
     }
-    const std::uint32_t b = begin(col);
-    const std::uint32_t length = m_ends[col] - b;
-    checkRoom(text.size() - qsizetype(length));
-    m_bytes.replace(b, length, text.data(), size_t(text.size()));
-    shiftEnds(col, std::int64_t(text.size()) - length);
+    if (holds(text))
+        return set(col, QByteArrayView(text.toByteArray()));
+    const auto b = qsizetype(begin(col));
+    const auto length = qsizetype(m_ends[col]) - b;
+    const qsizetype growth = text.size() - length;
+    checkRoom(growth);
+    if (growth > 0)
+        m_bytes.insert(m_bytes.begin() + b + length, size_t(growth), '\0');
+    else if (growth < 0)
+        m_bytes.erase(m_bytes.begin() + b + text.size(), m_bytes.begin() + b + length);
+    std::copy(text.begin(), text.end(), m_bytes.begin() + b);
+    if (growth != 0)
+        shiftEnds(col, growth);
 }
 
 void GridRow::resize(int count)
@@ -43,7 +56,7 @@ void GridRow::append(const GridRow &cells)
 {
     checkRoom(qsizetype(cells.m_bytes.size()));
     const auto base = std::uint32_t(m_bytes.size());
-    m_bytes += cells.m_bytes;
+    m_bytes.insert(m_bytes.end(), cells.m_bytes.begin(), cells.m_bytes.end());
     m_ends.reserve(m_ends.size() + cells.m_ends.size());
     for (const std::uint32_t end : cells.m_ends)
         m_ends.push_back(base + end);
@@ -55,7 +68,7 @@ GridRow GridRow::takeFrom(int col)
     if (col >= size())
         return tail;
     const std::uint32_t b = begin(col);
-    tail.m_bytes.assign(m_bytes, b);
+    tail.m_bytes.assign(m_bytes.begin() + b, m_bytes.end());
     tail.m_ends.reserve(m_ends.size() - size_t(col));
     for (size_t k = size_t(col); k < m_ends.size(); ++k)
         tail.m_ends.push_back(m_ends[k] - b);
@@ -69,7 +82,7 @@ void GridRow::clearFirst(int count)
     if (n <= 0)
         return;
     const std::uint32_t cut = m_ends[n - 1];
-    m_bytes.erase(0, cut);
+    m_bytes.erase(m_bytes.begin(), m_bytes.begin() + cut);
     std::fill(m_ends.begin(), m_ends.begin() + n, 0);
     shiftEnds(n, -std::int64_t(cut));
 }
@@ -81,16 +94,15 @@ void GridRow::moveCell(int from, int to)
         return;
     if (size() <= std::max(from, to))
         resize(std::max(from, to) + 1);
+    const QByteArray text = at(from).toByteArray();
     const std::uint32_t b = begin(from);
-    const std::uint32_t length = m_ends[from] - b;
-    const std::string text = m_bytes.substr(b, length);
-    m_bytes.erase(b, length);
+    m_bytes.erase(m_bytes.begin() + b, m_bytes.begin() + m_ends[from]);
     m_ends.erase(m_ends.begin() + from);
-    shiftEnds(from, -std::int64_t(length));
+    shiftEnds(from, -std::int64_t(text.size()));
     const std::uint32_t at = begin(to);
-    m_bytes.insert(at, text);
+    m_bytes.insert(m_bytes.begin() + at, text.begin(), text.end());
     m_ends.insert(m_ends.begin() + to, at);
-    shiftEnds(to, length);
+    shiftEnds(to, text.size());
 }
 
 void GridRow::clear()
@@ -103,6 +115,13 @@ void GridRow::reserve(int cells, qsizetype bytes)
 {
     m_ends.reserve(size_t(cells));
     m_bytes.reserve(size_t(bytes));
+}
+
+bool GridRow::holds(QByteArrayView text) const
+{
+    const std::less<const char *> before;
+    return !m_bytes.empty() && !before(text.data(), m_bytes.data())
+           && before(text.data(), m_bytes.data() + m_bytes.size());
 }
 
 void GridRow::checkRoom(qsizetype added) const

@@ -3,7 +3,6 @@
 #include <QByteArrayView>
 
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace velquon {
@@ -46,11 +45,14 @@ public:
 
 private:
     std::uint32_t begin(int col) const { return col ? m_ends[col - 1] : 0; }
+    // Whether the text lies in this row's buffer, which a write may move.
+    bool holds(QByteArrayView text) const;
     void checkRoom(qsizetype added) const;
     // Adds delta to the ends of the cells from `col` on.
     void shiftEnds(int col, std::int64_t delta);
 
-    std::string m_bytes;
+    // A vector rather than a string: rows move cheaply when a row is moved or sorted.
+    std::vector<char> m_bytes;
     std::vector<std::uint32_t> m_ends;
 };
 

@@ -7,7 +7,6 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -175,23 +174,17 @@ void rankKeys(std::vector<SortItem> &items, SortStyle style)
         assignRanks(items, values, converts);
 }
 
-// Texts byte by byte, as ranks: the ordering's worst case compares entries a quadratic
-// number of times, which on long texts sharing a long start would read them whole each
-// time; ranking sorts them once in n log n comparisons.
-void rankTexts(std::vector<SortItem> &items)
+// Keys that compare consistently have one order, equal keys staying in row order: a stable
+// sort finds it in n log n comparisons, and so it is exactly what the ordering procedure
+// gives, which takes n² comparisons on some orders (with long keys sharing their start,
+// seconds for 10,000 rows).
+template<typename KeyCompare>
+void sortStably(std::vector<SortItem> &items, KeyCompare key, bool descending)
 {
-    std::vector<int> order(items.size());
-    std::iota(order.begin(), order.end(), 0);
-    const auto text = [&](int i) -> const QByteArray & { return items[size_t(i)].entry->Text; };
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return compareBytes(text(a), text(b)) < 0;
+    std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+        const int result = key(a, b);
+        return descending ? result > 0 : result < 0;
     });
-    int rank = -1;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || text(order[k - 1]) != text(order[k]))
-            ++rank;
-        items[size_t(order[k])].rank = rank;
-    }
 }
 
 } // namespace
@@ -220,7 +213,23 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     for (const SortedListEntry &entry : m_sortedList)
         items.push_back({&entry, entry.SourceRow, -1});
     const bool descending = options.Direction == SortDirection::Descending;
-    if (options.Style == SortStyle::Custom) {
+    switch (options.Style) {
+    case SortStyle::Numeric:
+    case SortStyle::DateTime: {
+        rankKeys(items, options.Style);
+        const auto byRank = [](const SortItem &a, const SortItem &b) {
+            if (a.rank < 0 || b.rank < 0)
+                return 0; // a key that does not convert equals every key
+            return (a.rank > b.rank) - (a.rank < b.rank);
+        };
+        // Such a key breaks the consistency: then the procedure's own order counts.
+        if (std::all_of(items.begin(), items.end(), [](const SortItem &i) { return i.rank >= 0; }))
+            sortStably(items, byRank, descending);
+        else
+            orderItems(items, withTieBreak(byRank, descending));
+        break;
+    }
+    case SortStyle::Custom: {
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
             if (!options.Compare)
                 return 0;
@@ -228,17 +237,15 @@ void SortGrid::SortRows(int col, const SortOptions &options)
             return (r > 0) - (r < 0);
         };
         orderItems(items, withTieBreak(custom, descending));
-    } else {
-        if (options.Style == SortStyle::Numeric || options.Style == SortStyle::DateTime)
-            rankKeys(items, options.Style);
-        else
-            rankTexts(items);
-        const auto byRank = [](const SortItem &a, const SortItem &b) {
-            if (a.rank < 0 || b.rank < 0)
-                return 0; // a key that does not convert equals every key
-            return (a.rank > b.rank) - (a.rank < b.rank);
+        break;
+    }
+    default: {
+        const auto bytes = [](const SortItem &a, const SortItem &b) {
+            return compareBytes(a.entry->Text, b.entry->Text);
         };
-        orderItems(items, withTieBreak(byRank, descending));
+        sortStably(items, bytes, descending);
+        break;
+    }
     }
 
     SortedList ordered;
