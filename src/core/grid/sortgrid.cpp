@@ -278,7 +278,8 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     std::vector<GridRow> tails(n);
     for (int i = 0; i < n; ++i) {
         GridRow &cells = rowStorage(first + i);
-        tails[i] = cells.takeFrom(cols);
+        if (cells.size() > cols)
+            tails[i] = cells.takeFrom(cols);
         heads[i] = std::move(cells);
     }
     for (int i = 0; i < n; ++i) {
