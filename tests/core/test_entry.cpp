@@ -1,4 +1,5 @@
 #include "test_sheet_fixture.h"
+#include "text/numbers.h"
 
 using namespace velquon;
 using namespace velquon::test;
@@ -229,4 +230,74 @@ TEST_F(ScoreEntry, DrawingFollowsTheCurrentThresholdsAndTotalMode)
     sheet.settings.TotalDisplayMode = 1;
     EXPECT_FALSE(sheet.endCellLook(1, 1).textRed);
     EXPECT_EQ(sheet.endCellLook(1, 2).runningTotal, QByteArray("50"));
+}
+
+// Every sum written into a cell reads back: a subtotal or total outside the 32-bit range
+// is refused on its digits, with the earlier subtotals and total left as they were.
+TEST_F(ScoreEntry, SumsThatWouldNotReadBackAreRefusedBeforeAnyIsWritten)
+{
+    struct Case
+    {
+        const char *name;
+        std::vector<std::pair<int, const char *>> ends; // table column, text
+        int press;                                      // pressed on end 1 of distance 1
+        const char *refused;                            // nullptr: the sums are written
+        const char *total;
+    };
+    const Case cases[] = {
+            {"subtotal", {{TableCol::end(1, 2), "2000000000"}}, 0, nullptr, "2000000000"},
+            {"subtotal over",
+             {{TableCol::end(1, 2), "2000000000"}, {TableCol::end(1, 3), "2000000000"}},
+             1,
+             "4000000001",
+             nullptr},
+            {"total over, each subtotal fits",
+             {{TableCol::end(2, 1), "2000000000"}, {TableCol::end(3, 1), "2000000000"}},
+             1,
+             "4000000001",
+             nullptr},
+            {"top of the range", {{TableCol::end(1, 2), "2147483646"}}, 1, nullptr, "2147483647"},
+            {"bottom of the range",
+             {{TableCol::end(1, 2), "-2147483648"}},
+             0,
+             nullptr,
+             "-2147483648"},
+            {"below the range",
+             {{TableCol::end(1, 2), "-1"}, {TableCol::end(2, 1), "-2147483648"}},
+             0,
+             "-2147483649",
+             nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        select(2); // row 3 is loaded afresh for each case
+        for (int d = 1; d <= 4; ++d) {
+            for (int e = 1; e <= 6; ++e)
+                sheet.scoreTable.setCell(TableCol::end(d, e), 3, {});
+            sheet.scoreTable.setCell(TableCol::subtotal(d), 3, "0");
+        }
+        sheet.scoreTable.setCell(TableCol::Total, 3, "0");
+        for (const auto &[col, text] : c.ends)
+            sheet.scoreTable.setCell(col, 3, text);
+        select(3);
+        setMode(1);
+        setCursor(1, 1);
+        try {
+            sheet.enterScore(c.press);
+            if (c.refused)
+                ADD_FAILURE() << "no conversion error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'%1' は整数ではありません").arg(c.refused));
+        }
+        settle();
+        for (int d = 1; d <= 4; ++d) {
+            const QByteArray subtotal = end(EndGrid::SubtotalCol, d);
+            if (c.refused)
+                EXPECT_EQ(subtotal, QByteArray("0")) << d;
+            int value = 0;
+            EXPECT_TRUE(tryStrToInt(subtotal, &value)) << d << " " << subtotal.constData();
+        }
+        EXPECT_EQ(sheet.totalField.text(), QByteArray(c.total ? c.total : "0"));
+        EXPECT_EQ(cell(TableCol::Total, 3), QByteArray(c.total ? c.total : "0"));
+    }
 }

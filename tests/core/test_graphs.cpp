@@ -337,3 +337,27 @@ TEST_F(GraphCommand, FifteenTeamsFillEveryLine)
         EXPECT_EQ(display.shown[0][t].points.last().value, 50);
     }
 }
+
+// Every number a graph writes into its tables reads back: a team's end sum or running
+// total outside the 32-bit range is refused on its digits.
+TEST_F(Graphs, SumsThatWouldNotReadBackAreRefused)
+{
+    const SortGrid endSum = tableOf({{"A", {"2000000000"}}, {"A", {"2000000000"}}});
+    const SortGrid running = tableOf({{"A", {"2000000000", "2000000000"}}});
+    const struct
+    {
+        GraphKind kind;
+        const SortGrid &table;
+    } cases[] = {{GraphKind::EndTotal, endSum},
+                 {GraphKind::Cumulative, running},
+                 {GraphKind::BestCumulative, running}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        try {
+            run(c.kind, c.table);
+            ADD_FAILURE() << "no conversion error";
+        } catch (const ConversionError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("'4000000000' は整数ではありません"));
+        }
+    }
+}

@@ -10,6 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velquon;
@@ -146,6 +151,24 @@ TEST_F(IniProfileTest, BrokenFilesReadAsDefaults)
         EXPECT_EQ(ini.ReadInteger("SETTEI0", "f2", 6), 6) << file.toStdString();
         EXPECT_EQ(ini.ReadString("SETTEI0", "a", "A"), "A") << file.toStdString();
     }
+}
+
+// A named pipe in place of the file would wait for a writer forever: start-up must not.
+TEST_F(IniProfileTest, ANamedPipeReadsAsDefaultsWithoutWaiting)
+{
+    const QString fifo = path("pipe.INI");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    IniProfile ini(locations());
+    ini.setFileName(fifo);
+    auto read = std::async(std::launch::async, [&] { return ini.ReadInteger("SETTEI0", "f2", 6); });
+    if (read.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading the settings waits on the pipe";
+        // Let the waiting reader go: a writer that opens and closes gives it an empty file.
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_EQ(read.get(), 6);
 }
 
 TEST_F(IniProfileTest, ALargeFileBelowTheLimitIsReadAndRewrittenWhole)

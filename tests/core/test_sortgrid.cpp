@@ -492,6 +492,13 @@ TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
     EXPECT_EQ(col, 1);
     EXPECT_EQ(row, 2);
     EXPECT_FALSE(grid.FindText("ab", &col, &row));
+
+    // Only single-byte letters fold: "ヂ" (83 61) is not "ア" (83 41).
+    grid.setCell(0, 1, "\x83\x41");
+    EXPECT_FALSE(grid.FindText("\x83\x61", &col, &row));
+    ASSERT_TRUE(grid.FindText("\x83\x41", &col, &row));
+    EXPECT_EQ(col, 0);
+    EXPECT_EQ(row, 1);
 }
 
 TEST(SortGrid, AutoSizeColumnsUseTheWidestText)

@@ -251,3 +251,21 @@ TEST(TeamTotalsCommand, UsesTheSheetsSettingsAndShowsRefusalsWithAnEmptyCaption)
     EXPECT_EQ(dialogs.asked()[0].buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(sheet.teamSummary.rowTexts(1), (QList<QByteArray>{"A", "300", "600", "200"}));
 }
+
+TEST_F(TeamTotals, SumsThatWouldNotReadBackAreRefusedWithTheSummaryUnchanged)
+{
+    run(tableOf(team("Old", {600})));
+    ASSERT_EQ(summary(), "Old,600,600,600");
+    // The top-two sum fits; the sum of all three does not.
+    const SortGrid table = tableOf(team("A", {2000000000, 147483647, 1}));
+    try {
+        run(table, 2);
+        ADD_FAILURE() << "no conversion error";
+    } catch (const ConversionError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("'2147483648' は整数ではありません"));
+    }
+    EXPECT_EQ(summary(), "Old,600,600,600");
+    // At the top of the range every sum is written.
+    EXPECT_EQ(run(tableOf(team("A", {2000000000, 147483647})), 2), std::nullopt);
+    EXPECT_EQ(sheet.teamSummary.cell(2, 1), QByteArray("2147483647"));
+}

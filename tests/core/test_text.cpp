@@ -1,5 +1,6 @@
 #include "text/cp932.h"
 #include "text/failure.h"
+#include "text/lettercase.h"
 #include "text/numbers.h"
 
 #include <gtest/gtest.h>
@@ -185,4 +186,28 @@ TEST(Cp932, RoundTripsJapaneseAndRefusesWhatItCannotHold)
     ASSERT_TRUE(toCp932(typed, &bytes));
     EXPECT_EQ(fromCp932(bytes), typed);
     EXPECT_FALSE(toCp932(QStringLiteral("😀"), &bytes));
+}
+
+TEST(LetterCase, FoldsSingleByteLettersOnly)
+{
+    struct Case
+    {
+        QByteArray a, b;
+        bool equal;
+    };
+    const Case cases[] = {
+            {"Hits", "HITS", true},
+            {"SETTEI0", "settei0", true},
+            {"a[", "A{", false},             // only letters fold
+            {"\x83\x41", "\x83\x41", true},  // ア
+            {"\x83\x61", "\x83\x41", false}, // ヂ is not ア
+            {"x\x83\x61", "X\x83\x61", true},
+            {"\x83", "\x83", true}, // a lone lead byte at the end
+            {"\x83", "\x84", false},
+            {"ab", "abc", false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(equalIgnoringLetterCase(c.a, c.b), c.equal)
+                << c.a.toHex().constData() << " " << c.b.toHex().constData();
+    }
 }

@@ -82,7 +82,7 @@ GraphOutcome sumEnd(const StringGrid &source,
         for (int col = 1; col <= summed; ++col)
             sum += strToInt(grids.sortedMembers.cell(col, t));
         series.setCell(0, t, grids.sortedMembers.cell(0, t));
-        series.setCell(valueCol, t, QByteArray::number(sum));
+        series.setCell(valueCol, t, sumToStr(sum));
     }
     return GraphOutcome::Ready;
 }
@@ -113,7 +113,10 @@ void copyRunningTotals(const StringGrid &table, SortGrid &running)
             const QByteArray score = rawCell(table, col, row);
             total += score.isEmpty() ? 0 : strToInt(score);
             const auto end = std::to_chars(digits, digits + sizeof digits, total).ptr;
-            running.setCell(col, row, QByteArray::fromRawData(digits, end - digits));
+            const QByteArray text = QByteArray::fromRawData(digits, end - digits);
+            if (!fitsInt(total))
+                throw ConversionError(QByteArray(text));
+            running.setCell(col, row, text);
         }
     }
 }
@@ -127,7 +130,7 @@ void transformSeries(GraphKind kind, SortGrid &series)
             qint64 total = 0;
             for (int e = 1; e <= GraphEndCount; ++e) {
                 total += strToInt(series.cell(e, t));
-                series.setCell(e, t, QByteArray::number(total));
+                series.setCell(e, t, sumToStr(total));
             }
         } else {
             const int count = strToInt(series.cell(GraphMemberCountCol, t));

@@ -1,6 +1,7 @@
 #include "sortgrid.h"
 
 #include "text/cp932.h"
+#include "text/lettercase.h"
 #include "text/numbers.h"
 
 #include <QDateTime>
@@ -57,22 +58,6 @@ int compareBytes(const QByteArray &a, const QByteArray &b)
     const std::string_view y(b.constData(), size_t(b.size()));
     const int r = x.compare(y);
     return (r > 0) - (r < 0);
-}
-
-bool equalsIgnoringCase(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a.at(i), y = b.at(i);
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 // One entry of the sort. A Numeric or DateTime key is converted once and replaced by its
@@ -449,7 +434,7 @@ bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
 {
     for (int c = 0; c < colCount(); ++c) {
         for (int r = 0; r < rowCount(); ++r) {
-            if (equalsIgnoringCase(cellView(c, r), text)) {
+            if (equalIgnoringLetterCase(cellView(c, r), text)) {
                 *col = c;
                 *row = r;
                 return true;

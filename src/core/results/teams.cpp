@@ -178,11 +178,19 @@ teamTotals(const StringGrid &table, int archers, int topCount, const TeamGrids &
 
     const int teamCount = teams.count();
     sortTeamMembers(members, teamCount, kMemberPlaces, sorted);
+    // Every sum is checked before the summary changes: one that would not read back
+    // leaves the summary as it was.
+    std::vector<std::pair<QByteArray, QByteArray>> sums;
+    sums.reserve(teamCount);
+    for (int t = 1; t <= teamCount; ++t) {
+        sums.emplace_back(sumToStr(sumOfCells(sorted, t, 1, topCount)),
+                          sumToStr(sumOfCells(sorted, t, 1, kMemberPlaces - 1)));
+    }
     summary.setRowCount(std::max(teamCount + 1, 2));
     for (int t = 1; t <= teamCount; ++t) {
         summary.setCell(0, t, sorted.cell(0, t));
-        summary.setCell(1, t, QByteArray::number(sumOfCells(sorted, t, 1, topCount)));
-        summary.setCell(2, t, QByteArray::number(sumOfCells(sorted, t, 1, kMemberPlaces - 1)));
+        summary.setCell(1, t, sums[t - 1].first);
+        summary.setCell(2, t, sums[t - 1].second);
     }
     summary.SortByColumn(1, numericDescending());
     if (!(summary.rowCount() == 2 && summary.cell(0, 1).isEmpty()))

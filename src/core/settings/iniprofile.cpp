@@ -13,12 +13,13 @@ namespace velquon {
 
 namespace {
 
-// The whole file, or nothing when it is missing, unreadable or larger than MaxFileSize
-// (which also stops a device or pipe put in its place from being read forever).
+// The whole file, or nothing when it is missing, unreadable, larger than MaxFileSize or
+// not a regular file: a named pipe in its place would keep the open waiting for a writer,
+// and a device could be read forever.
 std::optional<QByteArray> readWhole(const QString &path)
 {
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
     if (!file.isSequential()) {
         if (file.size() > IniProfile::MaxFileSize)

@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "text/lettercase.h"
 #include "text/numbers.h"
 
 namespace velquon::profile {
@@ -38,23 +39,6 @@ QByteArrayView trimmed(QByteArrayView text)
 char upper(char c)
 {
     return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-}
-
-bool sameName(QByteArrayView a, QByteArrayView b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size();) {
-        const qsizetype n = charLength(a, i);
-        if (n == 2) {
-            if (a[i] != b[i] || a[i + 1] != b[i + 1])
-                return false;
-        } else if (upper(a[i]) != upper(b[i])) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
 }
 
 // One line of the file: [begin, end) is its text without the LF, next is where the
@@ -131,14 +115,15 @@ Location locate(const QByteArray &content, QByteArrayView section, QByteArrayVie
         if (const auto name = sectionName(text)) {
             if (at.sectionFound)
                 break;
-            if (sameName(*name, section)) {
+            if (equalIgnoringLetterCase(*name, section)) {
                 at.sectionFound = true;
                 at.lastFilled = line;
             }
         } else if (at.sectionFound) {
             if (!trimmed(text).isEmpty())
                 at.lastFilled = line;
-            if (const auto parts = keyLine(text); parts && sameName(parts->key, key)) {
+            if (const auto parts = keyLine(text);
+                parts && equalIgnoringLetterCase(parts->key, key)) {
                 at.keyFound = true;
                 at.key = line;
                 at.keyParts = *parts;

@@ -239,14 +239,18 @@ void Sheet::writeEndTotals()
         for (int e = 1; e <= EndsPerDistance; ++e)
             subtotals[d - 1] += scoreValue(endGrid.cell(e, d));
     }
-    for (int d = 1; d <= DistanceCount; ++d)
-        endGrid.setCell(EndGrid::SubtotalCol, d, QByteArray::number(subtotals[d - 1]));
-
-    // The subtotal cells hold exactly these sums now.
+    // Every sum is checked before any is written: one that would not read back leaves
+    // the subtotals and the total as they were.
+    QByteArray subtotalTexts[DistanceCount];
     qint64 total = 0;
-    for (qint64 subtotal : subtotals)
-        total += subtotal;
-    totalField.setText(QByteArray::number(total));
+    for (int d = 1; d <= DistanceCount; ++d) {
+        subtotalTexts[d - 1] = sumToStr(subtotals[d - 1]);
+        total += subtotals[d - 1];
+    }
+    const QByteArray totalText = sumToStr(total);
+    for (int d = 1; d <= DistanceCount; ++d)
+        endGrid.setCell(EndGrid::SubtotalCol, d, subtotalTexts[d - 1]);
+    totalField.setText(totalText);
 
     // Rewriting the ends with their own texts has them drawn again (and so stored).
     for (int d = 1; d <= DistanceCount; ++d) {

@@ -51,6 +51,14 @@ QByteArray intToStr(int value)
     return QByteArray::number(value);
 }
 
+QByteArray sumToStr(qint64 sum)
+{
+    const QByteArray text = QByteArray::number(sum);
+    if (!fitsInt(sum))
+        throw ConversionError(text);
+    return text;
+}
+
 char decimalSeparator()
 {
     static const char separator = [] {

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 
+#include <limits>
+
 namespace velquon {
 
 // Strict decimal conversion of a cell: optional sign, decimal digits, 32-bit range;
@@ -11,6 +13,14 @@ int strToInt(const QByteArray &text);
 bool tryStrToInt(const QByteArray &text, int *value);
 // Plain integer-to-text: no leading zeros, no grouping, "-" only for negatives.
 QByteArray intToStr(int value);
+// The text of a sum the program writes into a cell. Every number written into a cell must
+// read back with strToInt, so a sum outside the 32-bit range raises ConversionError on
+// its digits ("'4000000001' は整数ではありません").
+QByteArray sumToStr(qint64 sum);
+inline bool fitsInt(qint64 value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
+}
 
 // The number test of the column sort: blanks around ignored, optional sign, digits with
 // at most one decimal separator among them, optional exponent (E/e, sign, digits).
