@@ -43,7 +43,8 @@ BENCHMARK_CAPTURE(BM_GraphSeries, cumulative, GraphKind::Cumulative)->Unit(bench
 BENCHMARK_CAPTURE(BM_GraphSeries, bestCumulative, GraphKind::BestCumulative)
         ->Unit(benchmark::kMicrosecond);
 
-// Floor for the figures above: one pass converting and summing every end cell of the sheet.
+// Floor for the figures above and for team totals: one pass converting and summing every
+// end cell of the sheet, read in place.
 void BM_SumAllEnds999Floor(benchmark::State &state)
 {
     auto sheet = graphSheet();
@@ -51,8 +52,10 @@ void BM_SumAllEnds999Floor(benchmark::State &state)
     for (auto _ : state) {
         qint64 sum = 0;
         for (int row = 1; row <= 999; ++row) {
-            for (int e = 0; e < GraphEndCount; ++e)
-                sum += strToInt(table.cell(TableCol::end(1, 1) + e, row));
+            for (int e = 0; e < GraphEndCount; ++e) {
+                const QByteArrayView cell = table.cellView(TableCol::end(1, 1) + e, row);
+                sum += strToInt(QByteArray::fromRawData(cell.data(), cell.size()));
+            }
         }
         benchmark::DoNotOptimize(sum);
     }

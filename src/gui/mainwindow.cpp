@@ -116,6 +116,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     , m_sheet(sheet)
     , m_qtDialogs(std::make_unique<QtUserDialogs>(this))
     , m_qtShell(std::make_unique<QtShell>())
+    , m_sheetFolder(sheetFolder)
 {
     m_relay.target = m_qtDialogs.get();
     m_shell.target = m_qtShell.get();
@@ -140,7 +141,6 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_gridPrinter.targetGrid = &m_sheet.scoreTable;
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
-    m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, sheetFolder, this);
     registerResources();
     QFile icon(QStringLiteral(":/velquon.png"));
     icon.open(QIODevice::ReadOnly);
@@ -519,6 +519,15 @@ void MainWindow::applyScreenMode(int mode)
     fileList->setVisible(layout.fileListShown);
 }
 
+ResultsPageDialog &MainWindow::resultsPageDialog()
+{
+    // Its folder tree reads the disk from the root down and fetches an icon for every
+    // folder: made at start-up, that work would delay the window's first paint.
+    if (!m_resultsPageDialog)
+        m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, m_sheetFolder, this);
+    return *m_resultsPageDialog;
+}
+
 UserDialogs &MainWindow::dialogs()
 {
     return m_relay;
@@ -756,7 +765,7 @@ void MainWindow::connectCommands()
     onMenu("actionDeleteArcher", [this] { deleteArcher(m_sheet); });
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
-    onMenu("actionResultsPage", [this] { m_resultsPageDialog->exec(); });
+    onMenu("actionResultsPage", [this] { resultsPageDialog().exec(); });
     onMenu("actionCreateShortcut", [this] {
         createShortcut(*m_programManager, QCoreApplication::applicationFilePath(), m_relay);
     });

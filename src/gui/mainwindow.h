@@ -53,6 +53,8 @@ public:
     ~MainWindow() override;
 
     QAction *action(const char *name) const;
+    // The "HTML" dialog, made at its first use and kept for the whole run.
+    ResultsPageDialog &resultsPageDialog();
     UserDialogs &dialogs();
     // Tests replace the desktop's dialogs with a scripted double.
     void setDialogs(UserDialogs *dialogs);
@@ -135,6 +137,7 @@ private:
     };
     std::unique_ptr<QtShell> m_qtShell;
     RelayShell m_shell;
+    QString m_sheetFolder;
     ResultsPageDialog *m_resultsPageDialog = nullptr;
     std::unique_ptr<DesktopProgramManager> m_programManager;
     QWidget *m_central = nullptr;

@@ -22,7 +22,7 @@ class TestResultsPageDialog : public QObject
     Q_OBJECT
 
 private:
-    // The dialog the main window created, on a started window whose sheet has two archers.
+    // The main window's dialog, on a started window whose sheet has two archers.
     struct Opened
     {
         Started started{"a=" + cp932(QStringLiteral("９０")) + "\r\n"};
@@ -34,7 +34,7 @@ private:
         {
             started.form->setDialogs(&dialogs);
             started.form->setShell(&shell);
-            form = started.form->findChild<ResultsPageDialog *>();
+            form = &started.form->resultsPageDialog();
             Sheet &sheet = *started.sheet;
             sheet.scoreTable.setCell(1, 1, cp932(QStringLiteral("山田&太郎")));
             sheet.scoreTable.setCell(3, 1, "1234");

@@ -1,5 +1,6 @@
 #include "teamgraphs.h"
 
+#include "grid/rawcell.h"
 #include "grid/sortgrid.h"
 #include "results/rankings.h"
 #include "results/teams.h"
@@ -85,13 +86,6 @@ GraphOutcome sumEnd(const StringGrid &source,
         series.setCell(valueCol, t, sumToStr(sum));
     }
     return GraphOutcome::Ready;
-}
-
-// A cell's text without a copy, valid until the grid changes.
-QByteArray rawCell(const StringGrid &grid, int col, int row)
-{
-    const QByteArrayView view = grid.cellView(col, row);
-    return QByteArray::fromRawData(view.data(), view.size());
 }
 
 // The running-total copy: columns 1 to 34 of the table's rows, each end column holding the

@@ -26,7 +26,7 @@ void fillEmptyWithZero(SortGrid &table, int archers, std::initializer_list<int> 
 {
     for (int row = 1; row <= archers; ++row) {
         for (int col : cols) {
-            if (table.cell(col, row).isEmpty())
+            if (table.cellView(col, row).isEmpty())
                 table.setCell(col, row, "0");
         }
     }
@@ -42,9 +42,11 @@ void scoreOrder(SortGrid &table, int archers)
 
 bool isBlankRow(const SortGrid &table, int row)
 {
-    const QByteArray total = table.cell(TableCol::Total, row);
-    return table.cell(TableCol::Bib, row).isEmpty() && table.cell(TableCol::Name, row).isEmpty()
-           && table.cell(TableCol::Affiliation, row).isEmpty() && (total.isEmpty() || total == "0");
+    const QByteArrayView total = table.cellView(TableCol::Total, row);
+    return table.cellView(TableCol::Bib, row).isEmpty()
+           && table.cellView(TableCol::Name, row).isEmpty()
+           && table.cellView(TableCol::Affiliation, row).isEmpty()
+           && (total.isEmpty() || total == "0");
 }
 
 // Selects the row even when it already is the current one, so the selection check (the
@@ -66,7 +68,7 @@ void writeRanks(SortGrid &table)
         table.setCell(TableCol::Remark1, row, intToStr(row));
     for (int row = 1; row < last; ++row) {
         const bool tied = std::all_of(std::begin(kScoreKeys), std::end(kScoreKeys), [&](int col) {
-            return table.cell(col, row) == table.cell(col, row + 1);
+            return table.cellView(col, row) == table.cellView(col, row + 1);
         });
         if (tied)
             table.setCell(TableCol::Remark1, row + 1, table.cell(TableCol::Remark1, row));

@@ -1,5 +1,6 @@
 #include "teams.h"
 
+#include "grid/rawcell.h"
 #include "grid/sortgrid.h"
 #include "platform/userdialogs.h"
 #include "results/rankings.h"
@@ -49,7 +50,7 @@ qint64 sumOfCells(const SortGrid &grid, int row, int firstCol, int lastCol)
 {
     qint64 sum = 0;
     for (int col = firstCol; col <= lastCol; ++col)
-        sum += strToInt(grid.cell(col, row));
+        sum += strToInt(rawCell(grid, col, row));
     return sum;
 }
 
@@ -74,8 +75,15 @@ void writeAverages(const StringGrid &table, SortGrid &summary)
 QHash<QByteArray, int> affiliationCounts(const StringGrid &source)
 {
     QHash<QByteArray, int> counts;
-    for (int row = 1; row < source.rowCount(); ++row)
-        ++counts[source.cell(TableCol::Affiliation, row)];
+    for (int row = 1; row < source.rowCount(); ++row) {
+        // Looked up in place; only a text not counted yet is copied in as a key.
+        const QByteArray affiliation = rawCell(source, TableCol::Affiliation, row);
+        const auto counted = counts.find(affiliation);
+        if (counted != counts.end())
+            ++*counted;
+        else
+            counts.insert(QByteArray(affiliation.constData(), affiliation.size()), 1);
+    }
     return counts;
 }
 
@@ -87,10 +95,11 @@ void collectTeams(TextList &teams, const StringGrid &source)
     // first of equal texts, and case variants stay in the order they were first met.
     QSet<QByteArray> listed;
     for (int row = 1; row < source.rowCount(); ++row) {
-        const QByteArray affiliation = source.cell(TableCol::Affiliation, row);
+        const QByteArray affiliation = rawCell(source, TableCol::Affiliation, row);
         if (!affiliation.isEmpty() && !listed.contains(affiliation)) {
-            listed.insert(affiliation);
-            teams.add(affiliation);
+            const QByteArray copy(affiliation.constData(), affiliation.size());
+            listed.insert(copy);
+            teams.add(copy);
         }
     }
     teams.setSorted(false);
@@ -103,9 +112,7 @@ TeamMemberRows teamMemberRows(const StringGrid &source, int archers, const TextL
         teamIndex.insert(teams.at(t), t);
     TeamMemberRows rows(teams.count());
     for (int row = 1; row <= archers; ++row) {
-        const QByteArrayView affiliation = source.cellView(TableCol::Affiliation, row);
-        const auto found = teamIndex.constFind(
-                QByteArray::fromRawData(affiliation.data(), affiliation.size()));
+        const auto found = teamIndex.constFind(rawCell(source, TableCol::Affiliation, row));
         if (found != teamIndex.cend())
             rows[*found].push_back(row);
     }
@@ -127,8 +134,7 @@ bool placeTeamMembers(const StringGrid &source,
         for (int row : memberRows[t - 1]) {
             if (freePlace == places)
                 return false;
-            const QByteArrayView view = source.cellView(valueCol, row);
-            const QByteArray value = QByteArray::fromRawData(view.data(), view.size());
+            const QByteArray value = rawCell(source, valueCol, row);
             members.setCell(t, freePlace, value.isEmpty() ? zero() : value);
             if (!value.isEmpty() && value != zero())
                 ++freePlace;
@@ -142,7 +148,7 @@ void sortTeamMembers(SortGrid &members, int teamCount, int lastRow, SortGrid &so
     for (int t = 1; t <= teamCount; ++t) {
         members.SortByColumn(t, numericDescending());
         for (int row = 0; row <= lastRow; ++row)
-            sorted.setCell(row, t, members.cell(t, row));
+            sorted.setCell(row, t, rawCell(members, t, row));
     }
 }
 
