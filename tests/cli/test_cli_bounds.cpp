@@ -1,8 +1,18 @@
 #include "cli_fixture.h"
 
+#include "grid/sortgrid.h"
+#include "text/cp932.h"
+
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 
+#include <functional>
+#include <iostream>
+#include <vector>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -156,9 +166,14 @@ struct Outcome
 {
     int exitCode = -1;
     QByteArray err;
+    double cpuSeconds = 0; // user and system time
+    long peakKiB = 0;      // the largest resident size
 };
 
-// Runs the program with arguments given as raw bytes, which QProcess cannot pass.
+// Runs the program with arguments given as raw bytes, which QProcess cannot pass, and takes
+// its time and memory from the kernel. The child starts as a copy of this test, whose
+// resident size counts into the peak too: the peak is a maximum, not a sum, so that can
+// only make a bound stricter.
 Outcome runWithBytes(const QList<QByteArray> &arguments)
 {
     int pipeEnds[2];
@@ -182,8 +197,12 @@ Outcome runWithBytes(const QList<QByteArray> &arguments)
         outcome.err.append(buffer, got);
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    rusage usage{};
+    wait4(child, &status, 0, &usage);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const auto seconds = [](timeval t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    outcome.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    outcome.peakKiB = usage.ru_maxrss;
     return outcome;
 }
 
@@ -211,4 +230,203 @@ TEST_F(CliBounds, FileNamesAreTheExactBytesGivenOrRefused)
     };
     EXPECT_EQ(stat((folder + japanese).constData(), &info), 0);
     EXPECT_EQ(files().size(), 2);
+}
+
+namespace {
+
+// Time and memory are bounded for the optimised program; sanitizers and debug builds take
+// several times both, so there only the results are checked.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELQUON_SANITIZED 1
+#endif
+#endif
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(VELQUON_SANITIZED)
+constexpr bool kBounded = true;
+#else
+constexpr bool kBounded = false;
+#endif
+
+// CPU time rather than wall time: a loaded machine stretches the one but hardly the other.
+// A refusal is bounded beyond the program's start, which alone takes 40-50 ms of CPU where
+// memory is slow to map (10-20 ms elsewhere).
+constexpr double kMaxSeconds = 1.0;
+constexpr double kMaxRefusalSeconds = 0.1;
+constexpr long kMaxPeakKiB = 200'000'000 / 1024;
+
+// McIlroy's adversary ("A Killer Adversary for Quicksort", 1999) played against the grid's
+// ordering procedure: a key is fixed only when the procedure compares it with another
+// unfixed one, and then as low as possible, which makes it split off one row at a time.
+// The last row's key equals every key, as a blank does in a numeric column: that is when
+// a numeric sort uses the procedure. Returns each row's place among the rows sorted (the
+// blank last), in the order that makes the procedure do the most comparisons.
+std::vector<int> adversarialPlaces(int rows)
+{
+    SortGrid grid(1, rows + 1, 0, 1);
+    for (int r = 0; r < rows; ++r)
+        grid.setCell(0, r + 1, QByteArray::number(r));
+    const int blank = rows - 1;
+    const int unfixed = rows; // above every fixed key
+    std::vector<int> key(size_t(rows), unfixed);
+    int nextKey = 0;
+    int candidate = -1;
+    long comparisons = 0;
+    const auto rowOf = [](const QByteArray &text) {
+        int row = 0;
+        for (const char c : text)
+            row = row * 10 + (c - '0');
+        return row;
+    };
+    SortOptions options;
+    options.Style = SortStyle::Custom;
+    options.Compare = [&](const QByteArray &a, const QByteArray &b) {
+        ++comparisons;
+        const int x = rowOf(a);
+        const int y = rowOf(b);
+        if (x == blank || y == blank)
+            return 0;
+        if (key[x] == unfixed && key[y] == unfixed)
+            key[x == candidate ? x : y] = nextKey++;
+        if (key[x] == unfixed)
+            candidate = x;
+        else if (key[y] == unfixed)
+            candidate = y;
+        return key[x] - key[y];
+    };
+    grid.SortByColumn(0, options);
+    for (int &k : key) {
+        if (k == unfixed)
+            k = nextKey++;
+    }
+    std::cout << "adversary: " << comparisons << " comparisons for " << rows << " rows\n";
+    return key;
+}
+
+// Keys ordered by their place, as long as 16 MiB allows for 10,000 lines, each the
+// longest to compare or convert for its style: a text whose start all share, a number of
+// many digits, a date padded with spaces.
+QByteArray textKey(int place, int width)
+{
+    return QByteArray(width - 5, 'a') + QByteArray::number(place).rightJustified(5, '0');
+}
+
+QByteArray numberKey(int place, int width)
+{
+    return QByteArray::number(place).rightJustified(5, '0') + QByteArray(width - 5, '7');
+}
+
+QByteArray dateKey(int place, int width)
+{
+    const QDate date = QDate(2000, 1, 1).addDays(place);
+    return cp932(QLocale::system().toString(date, QLocale::ShortFormat)).rightJustified(width, ' ');
+}
+
+// A sheet of one key a line with the rows in that order, the last place blank when asked;
+// with `sorted`, the rows by place, which is what a sort writes.
+QByteArray adversarialSheet(const std::vector<int> &places,
+                            QByteArray (*key)(int place, int width),
+                            bool blankLast,
+                            bool sorted)
+{
+    const int width = int(MaxSheetFileBytes / MaxGridLines) - 2;
+    const int last = int(places.size()) - 1;
+    QByteArray sheet = "key\r\n";
+    sheet.reserve(qsizetype(MaxSheetFileBytes));
+    for (int row = 0; row <= last; ++row) {
+        const int place = sorted ? row : places[row];
+        sheet += (blankLast && place == last ? QByteArray() : key(place, width)) + "\r\n";
+    }
+    return sheet;
+}
+
+QByteArray mostCells()
+{
+    const QByteArray line = QByteArray("1,").repeated(MaxSheetFields - 1) + "1\r\n";
+    return line.repeated(MaxSheetFileBytes / line.size());
+}
+
+QByteArray lines(int count, const QByteArray &line)
+{
+    return (line + "\r\n").repeated(count);
+}
+
+} // namespace
+
+// The inputs within the limits that cost the most: the most cells a sheet can hold, and
+// the most comparisons the sort can be made to do, on the costliest keys of each style.
+// Sheets are made when needed and dropped, so this test stays small beside the program.
+TEST_F(CliBounds, WorstCasesWithinTheLimitsTakeUnderASecondAnd200MB)
+{
+    const QByteArray in = QFile::encodeName(path("in.csv"));
+    const QByteArray out = QFile::encodeName(path("out.csv"));
+    const auto sort = [&](const QList<QByteArray> &options, const auto &expected) {
+        const Outcome outcome = runWithBytes(QList<QByteArray>{"sort", in, out} + options);
+        SCOPED_TRACE(options.join(' ').constData());
+        EXPECT_EQ(outcome.exitCode, 0) << outcome.err.constData();
+        EXPECT_TRUE(read(path("out.csv")) == expected());
+        if (kBounded) {
+            EXPECT_LT(outcome.cpuSeconds, kMaxSeconds);
+            EXPECT_LT(outcome.peakKiB, kMaxPeakKiB);
+        }
+        std::cout << "sort " << options.join(' ').constData() << ": " << outcome.cpuSeconds
+                  << " s, " << outcome.peakKiB / 1024 << " MiB\n";
+    };
+
+    write(path("in.csv"), mostCells());
+    sort({"--column", "0"}, mostCells);
+
+    const std::vector<int> places = adversarialPlaces(MaxGridLines - 1);
+    const struct
+    {
+        const char *style;
+        QByteArray (*key)(int, int);
+        bool blankLast;
+    } styles[] = {{"--alphabetic", textKey, false},
+                  {"--numeric", numberKey, true},
+                  {"--automatic", dateKey, false}};
+    for (const auto &style : styles) {
+        write(path("in.csv"), adversarialSheet(places, style.key, style.blankLast, false));
+        sort({"--column", "0", style.style},
+             [&] { return adversarialSheet(places, style.key, style.blankLast, true); });
+    }
+}
+
+// Files just beyond a limit, each refused only once most of 16 MiB has been looked at.
+TEST_F(CliBounds, WorstCasesBeyondTheLimitsAreRefusedInUnder100ms)
+{
+    const QByteArray longLine(int(MaxSheetFileBytes / (MaxGridLines + 1)) - 2, 'x');
+    const struct
+    {
+        std::function<QByteArray()> sheet;
+        QString message;
+    } sheets[] = {
+            {[] { return QByteArray(MaxSheetFileBytes + 1, 'x'); },
+             QStringLiteral("シートファイルが大きすぎます（最大16MB）")},
+            {[&] { return lines(MaxGridLines + 1, longLine); },
+             QStringLiteral("シートの行数が多すぎます（最大10000行）")},
+            {[] { return QByteArray(MaxSheetFileBytes, '\r'); },
+             QStringLiteral("シートの行数が多すぎます（最大10000行）")},
+            {[&] {
+                 return lines(MaxGridLines - 1, longLine)
+                        + lines(1, QByteArray(MaxSheetFields, ','));
+             },
+             QStringLiteral("シートの列数が多すぎます（最大1024列）")},
+    };
+    const QByteArray in = QFile::encodeName(path("in.csv"));
+    const QByteArray out = QFile::encodeName(path("out.csv"));
+    // The start: the same command on a file that is not there.
+    const Outcome start = runWithBytes({"sort", in, out, "--column", "0"});
+    ASSERT_EQ(start.exitCode, 1);
+    for (const auto &sheet : sheets) {
+        write(path("in.csv"), sheet.sheet());
+        const Outcome outcome = runWithBytes({"sort", in, out, "--column", "0"});
+        SCOPED_TRACE(qPrintable(sheet.message));
+        EXPECT_EQ(outcome.exitCode, 1);
+        EXPECT_EQ(QString::fromUtf8(outcome.err), sheet.message + '\n');
+        if (kBounded)
+            EXPECT_LT(outcome.cpuSeconds - start.cpuSeconds, kMaxRefusalSeconds);
+        std::cout << "refused: " << outcome.cpuSeconds << " s (start " << start.cpuSeconds
+                  << " s), " << outcome.peakKiB / 1024 << " MiB\n";
+    }
+    EXPECT_EQ(files(), QStringList{"in.csv"});
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -177,6 +178,37 @@ INSTANTIATE_TEST_SUITE_P(Sort,
                                                     {"3", "1", "2"},
                                                     "BCA"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Keys that compare consistently have one order; the ordering procedure (the Custom
+// style's) and the grid's other styles must give the same, ties and direction included.
+TEST(SortGrid, ConsistentKeysSortAsTheOrderingProcedureDoes)
+{
+    std::mt19937 random(19);
+    const auto bytes = [](const QByteArray &a, const QByteArray &b) {
+        return std::string_view(a.constData(), size_t(a.size()))
+                .compare(std::string_view(b.constData(), size_t(b.size())));
+    };
+    const auto numbers = [](const QByteArray &a, const QByteArray &b) {
+        return (a.toInt() > b.toInt()) - (a.toInt() < b.toInt());
+    };
+    for (int round = 0; round < 40; ++round) {
+        const bool numeric = round % 2;
+        std::vector<QByteArray> keys(size_t(1 + random() % 60));
+        for (QByteArray &key : keys)
+            key = numeric ? QByteArray::number(int(random() % 9) - 4)
+                          : QByteArray(1 + random() % 2, "aBb\xa0"[random() % 4]);
+        SortOptions styled = options(numeric ? SortStyle::Numeric : SortStyle::Alphabetic,
+                                     round % 4 < 2 ? Asc : Desc);
+        SortOptions custom = styled;
+        custom.Style = SortStyle::Custom;
+        custom.Compare = numeric ? std::function(numbers) : std::function(bytes);
+        SortGrid byStyle = gridWithKeys(keys);
+        SortGrid byProcedure = gridWithKeys(keys);
+        byStyle.SortByColumn(0, styled);
+        byProcedure.SortByColumn(0, custom);
+        ASSERT_EQ(ids(byStyle), ids(byProcedure)) << "round " << round;
+    }
+}
 
 TEST(SortGrid, SuccessiveSortsGiveAMultiKeyOrder)
 {

@@ -20,6 +20,7 @@ struct Span
 {
     const char *begin;
     const char *end;
+    int separators = 0; // in the line, when it was cut by linesOf
 };
 
 const char *find(const char *from, const char *end, char byte)
@@ -44,9 +45,10 @@ std::vector<Span> linesOf(const QByteArray &content, char separator, int maxLine
         const char *q = std::min(cr, lf);
         if (int(lines.size()) == maxLines)
             throw SheetTooLong(maxLines);
-        if (std::count(p, q, separator) >= maxFields)
+        const auto separators = int(std::count(p, q, separator));
+        if (separators >= maxFields)
             throw SheetTooWide();
-        lines.push_back({p, q});
+        lines.push_back({p, q, separators});
         if (q == end)
             break;
         p = q + (q == cr && q + 1 == lf && lf != end ? 2 : 1);
@@ -57,6 +59,69 @@ std::vector<Span> linesOf(const QByteArray &content, char separator, int maxLine
     }
     return lines;
 }
+
+// The line and field limits of linesOf, checked on bytes that arrive a piece at a time, so a
+// file can be refused before it is read whole: reading 16 MiB into fresh memory costs more
+// than reading it through a small buffer. Same rules: up to the first NUL; CR LF, CR or LF
+// end a line; SheetTooLong at line maxLines + 1, SheetTooWide at a line of more than
+// maxFields fields.
+class ShapeCheck
+{
+public:
+    ShapeCheck(char separator, int maxLines, int maxFields)
+        : m_separator(separator)
+        , m_maxLines(maxLines)
+        , m_maxFields(maxFields)
+    {
+        for (const char c : {'\0', '\r', '\n', separator})
+            m_special[static_cast<unsigned char>(c)] = true;
+    }
+
+    // Takes the next bytes; false once a NUL ended the content.
+    bool feed(const char *p, const char *end)
+    {
+        while (p != end) {
+            if (m_inLine && !m_afterCr) {
+                while (p != end && !m_special[static_cast<unsigned char>(*p)])
+                    ++p;
+                if (p == end)
+                    break;
+            }
+            const char c = *p++;
+            if (c == '\0')
+                return false;
+            if (m_afterCr) {
+                m_afterCr = false;
+                if (c == '\n')
+                    continue;
+            }
+            if (!m_inLine) {
+                if (m_lines == m_maxLines)
+                    throw SheetTooLong(m_maxLines);
+                ++m_lines;
+                m_inLine = true;
+                m_separators = 0;
+            }
+            if (c == '\r' || c == '\n') {
+                m_inLine = false;
+                m_afterCr = c == '\r';
+            } else if (c == m_separator && ++m_separators >= m_maxFields) {
+                throw SheetTooWide();
+            }
+        }
+        return true;
+    }
+
+private:
+    const char m_separator;
+    const int m_maxLines;
+    const int m_maxFields;
+    bool m_special[256] = {};
+    int m_lines = 0;
+    int m_separators = 0; // of the current line
+    bool m_inLine = false;
+    bool m_afterCr = false;
+};
 
 // Reads at most `limit` bytes: a device or a pipe reports no size, and a file may grow
 // while it is read.
@@ -107,6 +172,44 @@ char *copyShort(const char *begin, const char *end, char *out)
     return out;
 }
 
+void openSheetFile(QFile &file)
+{
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw FileOpenError(file.fileName());
+    if (file.size() > MaxSheetFileBytes)
+        throw SheetFileTooLarge();
+}
+
+QByteArray readSheetFile(QFile &file)
+{
+    const QByteArray content = readAtMost(file, MaxSheetFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw FileOpenError(file.fileName());
+    if (content.size() > MaxSheetFileBytes)
+        throw SheetFileTooLarge();
+    return content;
+}
+
+// Reads a regular file once through a small buffer to refuse it for its lines, then
+// rewinds it. Devices and pipes cannot be read twice; linesOf checks those.
+void checkShape(QFile &file, char separator, int maxLines)
+{
+    if (file.isSequential())
+        return;
+    ShapeCheck shape(separator, maxLines, MaxSheetFields);
+    char buffer[64 * 1024];
+    for (qint64 total = 0; total <= MaxSheetFileBytes;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0)
+            throw FileOpenError(file.fileName());
+        if (got == 0 || !shape.feed(buffer, buffer + got))
+            break;
+        total += got;
+    }
+    if (!file.seek(0))
+        throw FileOpenError(file.fileName());
+}
+
 QByteArray bytes(const char *begin, const char *end)
 {
     return begin == end ? QByteArray() : QByteArray(begin, end - begin);
@@ -134,16 +237,8 @@ QList<QByteArray> SplitLines(const QByteArray &content)
 QByteArray ReadSheetFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw FileOpenError(fileName);
-    if (file.size() > MaxSheetFileBytes)
-        throw SheetFileTooLarge();
-    const QByteArray content = readAtMost(file, MaxSheetFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw FileOpenError(fileName);
-    if (content.size() > MaxSheetFileBytes)
-        throw SheetFileTooLarge();
-    return content;
+    openSheetFile(file);
+    return readSheetFile(file);
 }
 
 SheetFileTooLarge::SheetFileTooLarge()
@@ -160,8 +255,11 @@ SheetTooLong::SheetTooLong(int maxLines)
 
 void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLines)
 {
-    const QByteArray content = ReadSheetFile(fileName);
-
+    QFile file(fileName);
+    openSheetFile(file);
+    checkShape(file, separator, maxLines);
+    const QByteArray content = readSheetFile(file);
+    // Checked again: the file may have changed since.
     const std::vector<Span> lines = linesOf(content, separator, maxLines, MaxSheetFields);
 
     // Every cell is emptied before the counts change: lowering the row count may force the
@@ -173,27 +271,24 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLine
 
     int widest = colCount();
     for (int row = 0; row < int(lines.size()); ++row) {
+        const Span &line = lines[row];
         // The row holds exactly the file's fields: text kept in hidden cells of a row
-        // must not show through a shorter line.
-        std::vector<std::string> &cells = rowStorage(row);
-        // Existing strings are reused: no construction per cell. Empty fields after the
-        // last text are not stored at all (unstored cells read as empty), so a line of
-        // bare commas costs no memory.
-        size_t fields = 0;
-        size_t stored = 0;
-        forEachField(lines[row], separator, [&](const char *b, const char *e) {
-            if (++fields, b == e)
-                return;
-            if (cells.size() < fields)
-                cells.resize(fields);
-            for (; stored + 1 < fields; ++stored)
-                cells[stored].clear();
-            std::string &cell = cells[stored++];
-            cell.resize(size_t(e - b));
-            copyShort(b, e, cell.data());
-        });
-        cells.resize(stored);
-        widest = std::max(widest, int(fields));
+        // must not show through a shorter line. Empty fields after the last text are not
+        // stored at all (unstored cells read as empty), so a line of bare commas costs no
+        // memory; the rest is stored in buffers of the exact size.
+        GridRow &cells = rowStorage(row);
+        cells.clear();
+        const char *last = line.end;
+        while (last != line.begin && last[-1] == separator)
+            --last;
+        if (last != line.begin) {
+            const int separators = line.separators - int(line.end - last);
+            cells.reserve(separators + 1, (last - line.begin) - separators);
+            forEachField({line.begin, last}, separator, [&](const char *b, const char *e) {
+                cells.append(QByteArrayView(b, e - b));
+            });
+        }
+        widest = std::max(widest, line.separators + 1);
     }
     if (widest > colCount())
         setColCount(widest);
@@ -208,26 +303,27 @@ void SortGrid::SaveToFile(const QString &fileName, char separator)
 QByteArray SortGrid::fileContent(char separator) const
 {
     const int cols = colCount();
-    const std::string empty;
-    const auto text = [&](const std::vector<std::string> *cells, int c) -> const std::string & {
-        return cells && c < int(cells->size()) ? (*cells)[c] : empty;
+    const GridRow none;
+    const auto cellsOf = [&](int r) -> const GridRow & {
+        const GridRow *cells = storedRow(r);
+        return cells ? *cells : none;
     };
     qsizetype size = 0;
     for (int r = 0; r < rowCount(); ++r) {
-        const std::vector<std::string> *cells = storedRow(r);
+        const GridRow &cells = cellsOf(r);
         for (int c = 0; c < cols; ++c)
-            size += qsizetype(text(cells, c).size());
+            size += cells.at(c).size();
         size += cols - 1 + 2;
     }
     QByteArray content(size, Qt::Uninitialized);
     char *out = content.data();
     for (int r = 0; r < rowCount(); ++r) {
-        const std::vector<std::string> *cells = storedRow(r);
+        const GridRow &cells = cellsOf(r);
         for (int c = 0; c < cols; ++c) {
             if (c)
                 *out++ = separator;
-            const std::string &t = text(cells, c);
-            out = copyShort(t.data(), t.data() + t.size(), out);
+            const QByteArrayView text = cells.at(c);
+            out = copyShort(text.data(), text.data() + text.size(), out);
         }
         *out++ = '\r';
         *out++ = '\n';

@@ -159,6 +159,19 @@ void rankKeys(std::vector<SortItem> &items, SortStyle style)
         assignRanks(items, values, converts);
 }
 
+// Keys that compare consistently have one order, equal keys staying in row order: a stable
+// sort finds it in n log n comparisons, and so it is exactly what the ordering procedure
+// gives, which takes n² comparisons on some orders (with long keys sharing their start,
+// seconds for 10,000 rows).
+template<typename KeyCompare>
+void sortStably(std::vector<SortItem> &items, KeyCompare key, bool descending)
+{
+    std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+        const int result = key(a, b);
+        return descending ? result > 0 : result < 0;
+    });
+}
+
 } // namespace
 
 SortGrid::SortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
@@ -194,7 +207,11 @@ void SortGrid::SortRows(int col, const SortOptions &options)
                 return 0; // a key that does not convert equals every key
             return (a.rank > b.rank) - (a.rank < b.rank);
         };
-        orderItems(items, withTieBreak(byRank, descending));
+        // Such a key breaks the consistency: then the procedure's own order counts.
+        if (std::all_of(items.begin(), items.end(), [](const SortItem &i) { return i.rank >= 0; }))
+            sortStably(items, byRank, descending);
+        else
+            orderItems(items, withTieBreak(byRank, descending));
         break;
     }
     case SortStyle::Custom: {
@@ -211,7 +228,7 @@ void SortGrid::SortRows(int col, const SortOptions &options)
         const auto bytes = [](const SortItem &a, const SortItem &b) {
             return compareBytes(a.entry->Text, b.entry->Text);
         };
-        orderItems(items, withTieBreak(bytes, descending));
+        sortStably(items, bytes, descending);
         break;
     }
     }
@@ -242,25 +259,20 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     const int first = fixedRows();
     const int n = int(sources.size());
     const int cols = colCount();
-    std::vector<std::vector<std::string>> heads(n);
-    std::vector<std::vector<std::string>> tails(n);
+    std::vector<GridRow> heads(n);
+    std::vector<GridRow> tails(n);
     for (int i = 0; i < n; ++i) {
-        std::vector<std::string> &cells = rowStorage(first + i);
-        if (int(cells.size()) > cols) {
-            tails[i].assign(std::make_move_iterator(cells.begin() + cols),
-                            std::make_move_iterator(cells.end()));
-            cells.resize(cols);
-        }
+        GridRow &cells = rowStorage(first + i);
+        if (cells.size() > cols)
+            tails[i] = cells.takeFrom(cols);
         heads[i] = std::move(cells);
     }
     for (int i = 0; i < n; ++i) {
-        std::vector<std::string> &cells = rowStorage(first + i);
+        GridRow &cells = rowStorage(first + i);
         cells = std::move(heads[sources[i] - first]);
-        if (!tails[i].empty()) {
+        if (tails[i].size()) {
             cells.resize(cols);
-            cells.insert(cells.end(),
-                         std::make_move_iterator(tails[i].begin()),
-                         std::make_move_iterator(tails[i].end()));
+            cells.append(tails[i]);
         }
     }
     notifyLayout();
@@ -308,10 +320,7 @@ void SortGrid::Clear()
 void SortGrid::clearRows(int fromRow)
 {
     for (int r = fromRow; r < rowCount(); ++r) {
-        std::vector<std::string> &cells = rowStorage(r);
-        const int n = std::min(int(cells.size()), colCount());
-        for (int c = 0; c < n; ++c)
-            cells[c].clear();
+        rowStorage(r).clearFirst(colCount());
     }
     m_modified = false;
     notifyLayout();

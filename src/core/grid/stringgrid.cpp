@@ -66,23 +66,16 @@ QByteArray StringGrid::cell(int col, int row) const
 
 QByteArrayView StringGrid::cellView(int col, int row) const
 {
-    if (row < 0 || col < 0 || row >= int(m_cells.size()))
-        return {};
-    const std::vector<std::string> &cells = m_cells[row];
-    return col < int(cells.size()) ? QByteArrayView(cells[col]) : QByteArrayView();
+    const GridRow *cells = storedRow(row);
+    return cells ? cells->at(col) : QByteArrayView();
 }
 
 void StringGrid::setCell(int col, int row, const QByteArray &text)
 {
     if (col < 0 || row < 0)
         throw GridIndexError();
-    std::vector<std::string> &cells = rowStorage(row);
-    if (col >= int(cells.size())) {
-        if (text.isEmpty() && !onCellWritten)
-            return;
-        cells.resize(col + 1);
-    }
-    cells[col].assign(text.constData(), size_t(text.size()));
+    if (!text.isEmpty() || row < int(m_rows.size()))
+        rowStorage(row).set(col, text);
     if (onCellWritten)
         onCellWritten(col, row);
 }
@@ -212,7 +205,7 @@ void StringGrid::moveRow(int from, int to)
         throw GridIndexError();
     if (from == to)
         return;
-    moveSparse(m_cells, from, to);
+    moveSparse(m_rows, from, to);
     moveItem(m_rowHeights, from, to);
     const int oldRow = m_row;
     m_row = indexAfterMove(m_row, from, to);
@@ -227,8 +220,8 @@ void StringGrid::moveColumn(int from, int to)
         throw GridIndexError();
     if (from == to)
         return;
-    for (std::vector<std::string> &cells : m_cells)
-        moveSparse(cells, from, to);
+    for (GridRow &cells : m_rows)
+        cells.moveCell(from, to);
     moveItem(m_colWidths, from, to);
     const int oldCol = m_col;
     m_col = indexAfterMove(m_col, from, to);
@@ -339,16 +332,16 @@ void StringGrid::notifyLayout()
         onLayoutChanged();
 }
 
-const std::vector<std::string> *StringGrid::storedRow(int row) const
+const GridRow *StringGrid::storedRow(int row) const
 {
-    return row >= 0 && row < int(m_cells.size()) ? &m_cells[row] : nullptr;
+    return row >= 0 && row < int(m_rows.size()) ? &m_rows[row] : nullptr;
 }
 
-std::vector<std::string> &StringGrid::rowStorage(int row)
+GridRow &StringGrid::rowStorage(int row)
 {
-    if (row >= int(m_cells.size()))
-        m_cells.resize(row + 1);
-    return m_cells[row];
+    if (row >= int(m_rows.size()))
+        m_rows.resize(row + 1);
+    return m_rows[row];
 }
 
 } // namespace velquon

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "gridrow.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 
 #include <functional>
-#include <string>
 #include <vector>
 
 namespace velquon {
@@ -94,17 +95,17 @@ protected:
     bool trySelect(int col, int row);
     void notifyLayout();
     // Raw row storage for bulk operations (sorting, loading); grows as needed.
-    std::vector<std::string> &rowStorage(int row);
+    GridRow &rowStorage(int row);
     // The stored cells of a row (possibly fewer than colCount), or null when none are.
-    const std::vector<std::string> *storedRow(int row) const;
+    const GridRow *storedRow(int row) const;
 
 private:
     void forceCurrent(int col, int row);
     void checkIndex(int col, int row) const;
 
-    // [row][col], grows on write. std::string keeps short texts (numbers, names) inline,
-    // so loading a sheet does not allocate per cell.
-    std::vector<std::vector<std::string>> m_cells;
+    // By row, grows on write; a row keeps its cells in two buffers, so the widest sheet
+    // neither allocates nor spends 32 bytes per cell.
+    std::vector<GridRow> m_rows;
     std::vector<int> m_colWidths;
     std::vector<int> m_rowHeights;
     int m_colCount;
