@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmark on the 999-archer sheet and prints each figure beside its
 # floor, both measured in the same run, with the ratio and its goal where one is set.
-# Medians of CPU time by default: the real time moves with whatever else the machine runs.
+# Each time is the fastest of the repetitions, in CPU time by default: other work on the
+# machine only ever adds time, so the fastest run is the steadiest measure of the work.
 #
 #   bench/ratios.sh [--real] [REPETITIONS]     (5 repetitions unless given)
 set -euo pipefail
@@ -37,7 +38,6 @@ BM_GraphSeries/endAverage|BM_SumAllEnds999Floor|
 BM_GraphSeries/cumulative|BM_SumAllEnds999Floor|
 BM_GraphSeries/bestCumulative|BM_SumAllEnds999Floor|
 BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
-BM_StoreSettingsPage|BM_WriteSettingsFileRaw|
 "
 
 names=$(echo "$pairs" | cut -d'|' -f1,2 | tr '|+' '\n\n' | grep . | sort -u | paste -sd'|')
@@ -47,11 +47,10 @@ if [ ! -f build/CMakeCache.txt ]; then
 fi
 cmake --build build --target velquon_bench -j"$(nproc)" >/dev/null
 
-# JSON, read line by line: the CSV form cannot hold a benchmark with counters of its own.
+# JSON, read line by line (the CSV form cannot hold a benchmark with counters of its own).
 results=$(QT_QPA_PLATFORM=offscreen build/bin/velquon_bench \
   --benchmark_filter="^($names)\$" \
   --benchmark_repetitions="$repetitions" --benchmark_min_time=0.2 \
-  --benchmark_report_aggregates_only=true \
   --benchmark_format=json 2>/dev/null) || { echo "velquon_bench failed" >&2; exit 1; }
 
 echo "$pairs" | grep . | awk -F'|' -v clock="$clock" -v results="$results" '
@@ -66,18 +65,19 @@ BEGIN {
   scale["ns"] = 0.001; scale["us"] = 1; scale["ms"] = 1000; scale["s"] = 1000000
   for (l = 1; l <= n; ++l) {
     line = lines[l]
-    if (line ~ /^ *"name":/) {
+    if (line ~ /^ *"name":/)
       name = value(line)
-      # The median of the repetitions; a single repetition reports the run itself.
-      median = sub(/_median$/, "", name)
-      aggregate = name ~ /_(mean|stddev|cv)$/
-    } else if (line ~ "^ *\"" clock "\":") {
+    else if (line ~ /^ *"run_type":/)
+      repetition = value(line) == "iteration"
+    else if (line ~ "^ *\"" clock "\":")
       time = value(line)
-    } else if (line ~ /^ *"time_unit":/ && !aggregate && (median || !(name in us))) {
-      us[name] = time * scale[value(line)]
+    else if (line ~ /^ *"time_unit":/ && repetition) {
+      time *= scale[value(line)]
+      if (!(name in us) || time < us[name])
+        us[name] = time
     }
   }
-  printf "%-32s %11s   %-44s %10s %8s  %s\n", "figure", "median", "floor", "median", "ratio", "goal"
+  printf "%-32s %11s   %-44s %10s %8s  %s\n", "figure", "time", "floor", "time", "ratio", "goal"
 }
 {
   figure = $1
@@ -92,4 +92,4 @@ BEGIN {
   goal = $3 == "" ? "" : sprintf("<= %dx %s", $3, ratio <= $3 ? "met" : "MISSED")
   printf "%-32s %8.1f us   %-44s %7.1f us %7.1fx  %s\n", figure, us[figure], $2, floorTime, ratio, goal
 }'
-echo "(medians of $repetitions repetitions, ${clock/_/ }, on $(nproc) CPUs)"
+echo "(fastest of $repetitions repetitions, ${clock/_/ }, on $(nproc) CPUs)"
