@@ -61,23 +61,28 @@ const Shape kShapes[] = {
         {"one byte too many",
          [] { return QByteArray(int(MaxSheetFileBytes) + 1, 'b'); },
          u"シートファイルが大きすぎます（最大16MB）"},
-        // A file is checked a piece at a time before it is read whole: a line end cut in
-        // two by the pieces is still one, and the pieces keep the line rules.
+        // A file of a megabyte or more is checked a piece at a time before it is read whole:
+        // a line end cut in two by the pieces is still one, and the pieces keep the line rules.
         {"CR LF across 64 KiB",
-         [] { return QByteArray(65535, 'x') + "\r\n" + lines(MaxGridLines - 1, "x"); },
+         [] {
+             return QByteArray(65535, 'x') + "\r\n" + lines(MaxGridLines - 1, QByteArray(120, 'x'));
+         },
          nullptr,
          10000,
          1},
         {"LF CR ends two lines",
-         [] { return lines(MaxGridLines / 2, "a", "\n\r"); },
+         [] { return lines(MaxGridLines / 2, QByteArray(250, 'a'), "\n\r"); },
          nullptr,
          10000,
          1},
         {"LF CR ends two lines, one too many",
-         [] { return lines(MaxGridLines / 2, "a", "\n\r") + "b"; },
+         [] { return lines(MaxGridLines / 2, QByteArray(250, 'a'), "\n\r") + "b"; },
          u"シートの行数が多すぎます（最大10000行）"},
         {"NUL ends the content",
-         [] { return lines(MaxGridLines, "x") + '\0' + lines(3, commas(MaxSheetFields + 1)); },
+         [] {
+             return lines(MaxGridLines, QByteArray(120, 'x')) + '\0'
+                    + lines(3, commas(MaxSheetFields + 1));
+         },
          nullptr,
          10000,
          1},

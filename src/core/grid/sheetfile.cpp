@@ -190,11 +190,13 @@ QByteArray readSheetFile(QFile &file)
     return content;
 }
 
-// Reads a regular file once through a small buffer to refuse it for its lines, then
-// rewinds it. Devices and pipes cannot be read twice; linesOf checks those.
+// Reads a large regular file once through a small buffer to refuse it for its lines, then
+// rewinds it. A smaller file costs less to read whole than to read twice, and devices and
+// pipes cannot be read twice: linesOf checks those.
 void checkShape(QFile &file, char separator, int maxLines)
 {
-    if (file.isSequential())
+    constexpr qint64 kReadTwiceFrom = 1024 * 1024;
+    if (file.isSequential() || file.size() < kReadTwiceFrom)
         return;
     ShapeCheck shape(separator, maxLines, MaxSheetFields);
     char buffer[64 * 1024];
