@@ -63,6 +63,8 @@ std::optional<QString> QtUserDialogs::chooseFile(const DialogRequest &request)
     // Any name is accepted, also one that does not exist: opening it then reports the
     // file that cannot be read, with Retry.
     dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     const QString path = dialog.selectedFiles().constFirst();

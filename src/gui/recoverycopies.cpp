@@ -19,11 +19,9 @@ RecoveryCopies::~RecoveryCopies() = default;
 
 void RecoveryCopies::keep(RecoveryStore &store)
 {
-    if (!store.claim()) {
-        onStatus(QStringLiteral(
-                "別のVelquonが実行中のため、このウィンドウの復元用コピーは作られません"));
-        return;
-    }
+    // Each running program keeps its own copy; a take-over worth saying goes to the status line.
+    if (const QString note = store.claim(); !note.isEmpty())
+        onStatus(note);
     m_recoveryStore = &store;
     m_recoveryTimer = new QTimer(this);
     m_recoveryTimer->setObjectName(QStringLiteral("recoveryTimer"));

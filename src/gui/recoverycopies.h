@@ -27,8 +27,8 @@ public:
     ~RecoveryCopies() override;
 
     // Keeps copies in the store's folder from now on, after offering the one left there.
-    // Another running Velquon holding the folder is said in the status line, and no copy is
-    // kept.
+    // Each running program has a slot of its own there; a lock another host left and this
+    // program took over is said in the status line.
     void keep(RecoveryStore &store);
     // The score table changed (or a save made the copy unnecessary).
     void noteSheetChange();

@@ -19,6 +19,7 @@ public:
         QString caption;
         QString text;
         QStringList buttons;
+        QString fileName; // file dialogs: the name filled in
     };
 
     ScriptedDialogs &answer(DialogButton button)
@@ -60,7 +61,7 @@ private:
         QStringList buttons;
         for (DialogButton b : request.buttons)
             buttons << buttonCaption(b);
-        m_asked.append({request.kind, request.caption, request.text, buttons});
+        m_asked.append({request.kind, request.caption, request.text, buttons, request.fileName});
     }
 
     std::deque<DialogButton> m_answers;

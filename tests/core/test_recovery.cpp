@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 using namespace velquon;
 using namespace velquon::test;
 
@@ -45,7 +47,22 @@ protected:
     QDateTime now = kStart;
     RecoveryStore store{folder(), [this] { return now; }};
     RecoveryKeeper keeper{sheet, store};
+    const QString claimNote = store.claim();
 };
+
+// The rights of a file or folder, without the type bits.
+mode_t rightsOf(const QString &path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                    : mode_t(-1);
+}
+
+// The slot folders in the recovery folder.
+QStringList slotsIn(const QString &folder)
+{
+    return QDir(folder).entryList({"slot-*"}, QDir::Dirs | QDir::System, QDir::Name);
+}
 
 TEST_F(Recovery, CopyIsTheSheetFileWithItsRecord)
 {
@@ -55,7 +72,15 @@ TEST_F(Recovery, CopyIsTheSheetFileWithItsRecord)
     EXPECT_EQ(keeper.writeDue(), std::nullopt);
 
     ASSERT_TRUE(store.hasCopy());
-    EXPECT_EQ(store.copyPath(), folder() + "/sheet.csv");
+    const QFileInfo copyFile(store.copyPath());
+    EXPECT_EQ(copyFile.fileName(), "sheet.csv");
+    EXPECT_TRUE(copyFile.dir().dirName().startsWith("slot-")) << "in this program's own slot";
+    EXPECT_EQ(QFileInfo(copyFile.absolutePath()).absolutePath(), folder());
+    // The owner's alone: the folders and every file.
+    for (const QString &path : {folder(), copyFile.absolutePath()})
+        EXPECT_EQ(rightsOf(path), 0700u) << path.toStdString();
+    for (const QString &path : {store.copyPath(), copyFile.absolutePath() + "/sheet.json"})
+        EXPECT_EQ(rightsOf(path), 0600u) << path.toStdString();
     EXPECT_EQ(read(store.copyPath()), tableBytes());
     sheet.scoreTable.SaveToFile(path("saved.csv"), ',');
     EXPECT_EQ(read(store.copyPath()), read(path("saved.csv")))
@@ -163,10 +188,15 @@ TEST_F(Recovery, UntouchedSheetOrTheSavedFileNeedsNoCopy)
 
 TEST_F(Recovery, FailedWriteIsReportedOnceRetriedAndCleared)
 {
-    // The data folder is a plain file: nothing can be created under it.
-    write(dir.filePath("data"), "in the way");
+    // A program that started while its data folder was a plain file: nothing can be created
+    // under it, until the file goes.
+    write(dir.filePath("blocked"), "in the way");
+    RecoveryStore store(dir.filePath("blocked/recovery"), [this] { return now; });
+    EXPECT_EQ(store.claim(), QString());
+    RecoveryKeeper keeper(sheet, store);
 
-    typeName("Sato");
+    sheet.nameField.setText("Sato");
+    keeper.sheetChanged();
     const std::optional<QString> shown = keeper.writeDue();
     ASSERT_TRUE(shown.has_value());
     EXPECT_TRUE(shown->startsWith(QStringLiteral("復元用コピーを書き込めません（")))
@@ -176,7 +206,7 @@ TEST_F(Recovery, FailedWriteIsReportedOnceRetriedAndCleared)
     advanceTo(1000);
     EXPECT_EQ(keeper.writeDue(), std::nullopt) << "shown once, not at every retry";
 
-    QFile::remove(dir.filePath("data"));
+    QFile::remove(dir.filePath("blocked"));
     advanceTo(2000);
     EXPECT_EQ(keeper.writeDue(), QString()) << "writing works again: the status line clears";
     EXPECT_EQ(read(store.copyPath()), tableBytes());
@@ -206,11 +236,121 @@ TEST_F(Recovery, MovedAsideCopiesKeepTheLastTwenty)
     EXPECT_TRUE(sheetFileList(folder() + "/..").isEmpty());
 }
 
-TEST_F(Recovery, OnlyOneRunningProgramHoldsTheFolder)
+// A clock set back: the old copies' names sort after the one just declined, which is kept
+// all the same; the oldest of the others goes.
+TEST_F(Recovery, TheCopyJustDeclinedIsKeptWhenTheClockWentBack)
 {
-    ASSERT_TRUE(store.claim());
-    RecoveryStore second(folder());
-    EXPECT_FALSE(second.claim());
+    advanceTo(3600 * 1000);
+    QStringList moved;
+    for (int i = 0; i < RecoveryStore::KeptOldCopies; ++i) {
+        store.write("later " + QByteArray::number(i) + "\r\n", QString());
+        moved.append(store.moveAside());
+        advanceTo(elapsed() + 1000);
+    }
+    advanceTo(0);
+    store.write("declined\r\n", QString());
+    const QString declined = store.moveAside();
+    const QStringList old = store.oldCopies();
+    ASSERT_EQ(old.size(), RecoveryStore::KeptOldCopies);
+    EXPECT_TRUE(old.contains(declined));
+    EXPECT_EQ(read(declined), "declined\r\n");
+    EXPECT_FALSE(old.contains(moved.first())) << "the oldest of the others went";
+}
+
+// Each running program keeps its copy in a slot of its own; one that ended without its
+// clean end leaves its slot, which the next program takes over, never a running one's.
+TEST_F(Recovery, EachRunningProgramKeepsItsOwnCopy)
+{
+    store.write("first\r\n", QString());
+    auto second = std::make_unique<RecoveryStore>(folder());
+    EXPECT_EQ(second->claim(), QString());
+    EXPECT_TRUE(second->orphanedSlots().isEmpty()) << "the first program runs";
+    second->write("second\r\n", path("b.csv"));
+    EXPECT_NE(second->copyPath(), store.copyPath());
+    EXPECT_EQ(read(store.copyPath()), "first\r\n");
+    const QString secondSlot = QFileInfo(second->copyPath()).absolutePath();
+    second.reset(); // killed: its copy stays
+
+    RecoveryStore third(folder());
+    third.claim();
+    EXPECT_EQ(third.orphanedSlots(), QStringList{secondSlot});
+    EXPECT_EQ(read(third.copyPath(secondSlot)), "second\r\n");
+    EXPECT_EQ(third.record(secondSlot).sheetFileName, path("b.csv"));
+    third.releaseOrphans();
+
+    // A program ending without a copy leaves no slot behind.
+    store.remove();
+    const int before = int(slotsIn(folder()).size());
+    {
+        RecoveryStore brief(folder());
+        brief.claim();
+    }
+    EXPECT_EQ(slotsIn(folder()).size(), before);
+}
+
+// A lock no running program holds is taken over, whatever it holds; the status line says so
+// when it named another host. The folder itself is the slot of earlier programs.
+TEST_F(Recovery, LocksNoRunningProgramHoldsAreTakenOver)
+{
+    struct Case
+    {
+        const char *slot;
+        std::function<void(const QString &lock)> plant;
+        QString note;
+    };
+    const QString otherHost = QStringLiteral(
+            "別のコンピュータ（elsewhere）のVelquonが残した復元用のロックを引き継ぎました");
+    const Case cases[] = {
+            {"slot-empty", [](const QString &lock) { writeFile(lock, ""); }, {}},
+            {"slot-garbage", [](const QString &lock) { writeFile(lock, "\x01\xff garbage"); }, {}},
+            {"slot-other",
+             [](const QString &lock) { writeFile(lock, "4242\nelsewhere\n"); },
+             otherHost},
+            {"slot-folder",
+             [](const QString &lock) { ASSERT_TRUE(QDir().mkpath(lock + "/inner")); },
+             {}},
+            {"", [](const QString &lock) { writeFile(lock, "99999\n"); }, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.slot);
+        const QString slot = c.slot[0] ? folder() + "/" + c.slot : folder();
+        ASSERT_TRUE(QDir().mkpath(slot));
+        writeFile(slot + "/sheet.csv", "left\r\n");
+        c.plant(slot + "/lock");
+
+        RecoveryStore next(folder());
+        EXPECT_EQ(next.claim(), c.note);
+        EXPECT_EQ(next.orphanedSlots(), QStringList{slot});
+        EXPECT_TRUE(QFileInfo(slot + "/lock").isFile());
+        next.moveAside(slot);
+        EXPECT_FALSE(QFileInfo::exists(slot + "/sheet.csv"));
+    }
+    EXPECT_EQ(store.oldCopies().size(), std::size(cases));
+}
+
+// Links planted in the recovery folders are replaced, never written through: the user's
+// files they point to stay as they were and nothing is created outside the folder.
+TEST_F(Recovery, RecoveryWritesNeverFollowLinks)
+{
+    const QString victim = path("victim.csv");
+    writeFile(victim, "the user's sheet\r\n");
+    const QString outside = path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString slot = QFileInfo(store.copyPath()).absolutePath();
+    ASSERT_TRUE(QFile::link(victim, store.copyPath()));
+    ASSERT_TRUE(QFile::link(outside + "/record.json", slot + "/sheet.json"));
+    ASSERT_TRUE(QFile::link(outside, folder() + "/old"));
+
+    store.write("copy\r\n", QString());
+    EXPECT_FALSE(QFileInfo(store.copyPath()).isSymLink());
+    EXPECT_EQ(read(store.copyPath()), "copy\r\n");
+    EXPECT_EQ(rightsOf(store.copyPath()), 0600u);
+    EXPECT_EQ(read(victim), "the user's sheet\r\n");
+    store.moveAside();
+    EXPECT_FALSE(QFileInfo(folder() + "/old").isSymLink());
+    EXPECT_EQ(rightsOf(folder() + "/old"), 0700u);
+    EXPECT_EQ(store.oldCopies().size(), 1);
+    EXPECT_TRUE(QDir(outside).isEmpty()) << "nothing written outside the folder";
 }
 
 // At start-up, with a copy of a sheet of 3 archers taken at kStart.
@@ -222,23 +362,41 @@ protected:
         copy = sheetFile(3);
         advanceTo(0);
     }
-    void writeCopy(const QString &sheetFileName) { store.write(copy, sheetFileName); }
-    bool offer() { return offerRecovery(sheet, dialogs, store); }
+    // The copy a program that did not end left behind.
+    void writeCopy(const QString &sheetFileName)
+    {
+        RecoveryStore killed(folder(), [this] { return now; });
+        killed.claim();
+        killed.write(copy, sheetFileName);
+    }
+    // The start-up offer, the copies left behind taken over as a starting program does.
+    bool offer()
+    {
+        store.takeOverOrphans();
+        return offerRecovery(sheet, dialogs, store);
+    }
     void expectRestored(const QString &sheetFileName)
     {
         EXPECT_EQ(tableBytes(), copy) << "the exact bytes come back";
         EXPECT_EQ(sheet.sheetFileName, sheetFileName);
-        EXPECT_EQ(sheet.listSavePath, sheetFileName);
         EXPECT_EQ(sheet.archerCountField.value(), 3);
         EXPECT_TRUE(store.hasCopy()) << "kept until the sheet is saved";
         EXPECT_TRUE(store.oldCopies().isEmpty());
+        EXPECT_EQ(slotsIn(folder()).size(), 1) << "the copy moved into this program's slot";
+        EXPECT_TRUE(sheet.listSavePath.isEmpty()) << "a click in the file list asks first";
     }
-    void expectQuestion()
+    void expectQuestion(const QString &sheetFileName = {})
     {
         ASSERT_EQ(dialogs.asked().size(), 1);
         EXPECT_EQ(dialogs.asked()[0].caption, QStringLiteral("確認"));
-        EXPECT_EQ(dialogs.asked()[0].text,
-                  QStringLiteral("前回終了時に保存されていない点数シートがあります。復元しますか"));
+        EXPECT_EQ(
+                dialogs.asked()[0].text,
+                sheetFileName.isEmpty()
+                        ? QStringLiteral(
+                                "前回終了時に保存されていない点数シートがあります。復元しますか")
+                        : QStringLiteral("前回終了時に保存されていない点数シート（%1）があります。"
+                                         "復元しますか")
+                                  .arg(sheetFileName));
         EXPECT_EQ(dialogs.asked()[0].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
     }
     void expectMovedAsideUntouched()
@@ -275,7 +433,7 @@ TEST_F(RecoveryAtStart, YesBringsBackTheSheetUnderItsOwnName)
     dialogs.answer(DialogButton::Yes);
     EXPECT_TRUE(offer());
     settle();
-    expectQuestion();
+    expectQuestion(path("evening"));
     expectRestored(path("evening"));
     EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - evening"));
     EXPECT_EQ(sheet.nameField.text(), QByteArray("name1"));
@@ -296,7 +454,7 @@ TEST_F(RecoveryAtStart, NoMovesTheCopyAside)
     writeCopy(path("gone.csv"));
     dialogs.answer(DialogButton::No);
     EXPECT_FALSE(offer());
-    expectQuestion();
+    expectQuestion(path("gone.csv"));
     expectMovedAsideUntouched();
 }
 
@@ -313,6 +471,37 @@ TEST_F(RecoveryAtStart, CopyItsFileAlreadyHoldsOrOlderThanItIsMovedAsideUnasked)
     EXPECT_FALSE(offer());
     EXPECT_TRUE(dialogs.asked().isEmpty()) << "saved after the copy was taken";
     EXPECT_EQ(store.oldCopies().size(), 2);
+}
+
+// The record names a file the sheet never came from: after はい nothing is written over it
+// unasked. A click in the file list asks first, and the save dialog shows the name.
+TEST_F(RecoveryAtStart, TheRecordsFileIsSavedOnlyThroughTheSaveDialog)
+{
+    const QString victim = path("victim.txt");
+    sheetFileAt(victim, "not a sheet\r\n", -60);
+    write(path("other.csv"), sheetFile(1));
+    writeCopy(victim);
+    dialogs.answer(DialogButton::Yes);
+    ASSERT_TRUE(offer());
+    settle();
+    expectQuestion(victim);
+
+    dialogs.answer(DialogButton::Cancel);
+    switchToListedSheet(sheet, dialogs, path("other.csv"));
+    EXPECT_EQ(read(victim), "not a sheet\r\n");
+    ASSERT_EQ(dialogs.asked().size(), 2);
+    EXPECT_EQ(dialogs.asked()[1].text, QStringLiteral("現在編集中のシートを保存しますか"));
+
+    dialogs.file(path("chosen.csv"));
+    saveSheet(sheet, dialogs);
+    ASSERT_EQ(dialogs.asked().size(), 3);
+    EXPECT_EQ(dialogs.asked()[2].kind, DialogRequest::Kind::SaveFile);
+    EXPECT_EQ(dialogs.asked()[2].fileName, victim) << "the name is filled in, not used";
+    EXPECT_EQ(read(path("chosen.csv")), copy);
+    EXPECT_EQ(read(victim), "not a sheet\r\n");
+    dialogs.file(std::nullopt);
+    saveSheet(sheet, dialogs);
+    EXPECT_EQ(dialogs.asked()[3].fileName, QString()) << "only the first save after a restore";
 }
 
 TEST_F(RecoveryAtStart, CopyThatCannotBeLoadedIsMovedAsideAndReported)

@@ -103,18 +103,27 @@ private slots:
         QVERIFY(dialogs.asked().isEmpty());
     }
 
-    void secondProgramKeepsNoCopy()
+    // A second running program keeps a copy of its own, beside the first one's, and offers
+    // nothing of the running one.
+    void secondProgramKeepsItsOwnCopy()
     {
         Started started("");
         RecoveryStore first(recoveryIn(started));
-        QVERIFY(first.claim());
+        first.claim();
+        first.write("first\r\n", QString());
         RecoveryStore second(recoveryIn(started));
+        ScriptedDialogs dialogs; // a box would throw: none is scripted
+        started.form->setDialogs(&dialogs);
+        started.form->show();
         started.form->keepRecoveryCopies(second);
-        QVERIFY(!started.form->statusBar()->isHidden());
-        QCOMPARE(started.form->statusBar()->currentMessage(),
-                 QStringLiteral(
-                         "別のVelquonが実行中のため、このウィンドウの復元用コピーは作られません"));
-        QVERIFY(!started.form->findChild<QTimer *>(QStringLiteral("recoveryTimer")));
+        QCoreApplication::processEvents();
+        QVERIFY(started.form->statusBar()->isHidden());
+
+        pressScore(started, 47);
+        QTRY_VERIFY(second.hasCopy());
+        QVERIFY(ReadSheetFile(second.copyPath()).contains(",47,"));
+        QCOMPARE(ReadSheetFile(first.copyPath()), QByteArray("first\r\n"));
+        QVERIFY(dialogs.asked().isEmpty());
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -97,9 +98,16 @@ class RecoveryProcess : public QObject
 private:
     QTemporaryDir home;
     QString out() const { return home.filePath(QStringLiteral("out")); }
+    // The copy in whichever program's slot holds one.
     QString copyPath() const
     {
-        return home.filePath(QStringLiteral("data/velquon/recovery/sheet.csv"));
+        const QDir recovery(home.filePath(QStringLiteral("data/velquon/recovery")));
+        for (const QString &slot : recovery.entryList({QStringLiteral("slot-*")}, QDir::Dirs)) {
+            const QString copy = recovery.filePath(slot + QStringLiteral("/sheet.csv"));
+            if (QFile::exists(copy))
+                return copy;
+        }
+        return recovery.filePath(QStringLiteral("sheet.csv"));
     }
 
     void startProgram(QProcess &program, const char *step)

@@ -3,6 +3,7 @@
 #include "files/sheetcommands.h"
 #include "files/sheetloader.h"
 #include "io/atomicwrite.h"
+#include "io/filelock.h"
 #include "platform/locations.h"
 #include "platform/userdialogs.h"
 #include "sheet/sheet.h"
@@ -13,7 +14,10 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -29,10 +33,16 @@ const QString kCopyName = QStringLiteral("sheet.csv");
 const QString kRecordName = QStringLiteral("sheet.json");
 const QString kLockName = QStringLiteral("lock");
 const QString kOldFolder = QStringLiteral("old");
+const QString kSlotPrefix = QStringLiteral("slot-");
+// Recovery files are the owner's alone and never written through a link.
+const WriteOptions kOwnFile{.followLinks = false, .permissions = 0600};
 
-QString restoreQuestion()
+QString restoreQuestion(const QString &sheetFileName)
 {
-    return QStringLiteral("前回終了時に保存されていない点数シートがあります。復元しますか");
+    if (sheetFileName.isEmpty())
+        return QStringLiteral("前回終了時に保存されていない点数シートがあります。復元しますか");
+    return QStringLiteral("前回終了時に保存されていない点数シート（%1）があります。復元しますか")
+            .arg(sheetFileName);
 }
 
 QString writeFailure(const QString &reason)
@@ -71,6 +81,23 @@ void removeFile(const QString &path)
         throw Failure(QStringLiteral("ファイル %1 を削除できません").arg(path));
 }
 
+// Makes the folder (and those it is in) with owner-only rights; a folder already there is
+// made the owner's alone. Anything else in its place (a file, a link) is refused.
+bool makeOwnerFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    // A link in its place goes (never what it points to): nothing is written through it.
+    if (info.isSymLink() && !QFile::remove(path))
+        return false;
+    if (!QFileInfo::exists(path)) {
+        const QString parent = info.absolutePath();
+        if (!QDir().mkpath(parent))
+            return false;
+        return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0 || QFileInfo(path).isDir();
+    }
+    return info.isDir() && ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
 } // namespace
 
 QString recoveryFolder(const ProgramLocations &locations)
@@ -85,16 +112,30 @@ RecoveryStore::RecoveryStore(const QString &folder, Clock clock)
     , m_clock(std::move(clock))
 {}
 
-RecoveryStore::~RecoveryStore() = default;
-
-QString RecoveryStore::copyPath() const
+RecoveryStore::~RecoveryStore()
 {
-    return QDir(m_folder).filePath(kCopyName);
+    // A slot without a copy has nothing to leave behind.
+    if (m_lock && !hasCopy()) {
+        QFile::remove(recordPath({}));
+        QFile::remove(QDir(m_slot).filePath(kLockName));
+        m_lock.reset();
+        QDir().rmdir(m_slot);
+    }
 }
 
-QString RecoveryStore::recordPath() const
+QString RecoveryStore::slotFolder(const QString &slot) const
 {
-    return QDir(m_folder).filePath(kRecordName);
+    return slot.isEmpty() ? m_slot : slot;
+}
+
+QString RecoveryStore::copyPath(const QString &slot) const
+{
+    return QDir(slotFolder(slot)).filePath(kCopyName);
+}
+
+QString RecoveryStore::recordPath(const QString &slot) const
+{
+    return QDir(slotFolder(slot)).filePath(kRecordName);
 }
 
 QString RecoveryStore::oldFolder() const
@@ -102,39 +143,126 @@ QString RecoveryStore::oldFolder() const
     return QDir(m_folder).filePath(kOldFolder);
 }
 
-bool RecoveryStore::claim()
+QString RecoveryStore::claim()
 {
-    if (m_lock)
-        return true;
-    // A folder that cannot be made is no other program's: the writes will say what fails.
-    if (!QDir().mkpath(m_folder))
-        return true;
-    auto lock = std::make_unique<QLockFile>(QDir(m_folder).filePath(kLockName));
-    // A lock is stale only when its program is gone, never by age: a tournament runs all day.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        m_lock = std::move(lock);
-        return true;
+    if (!m_lock && !makeSlot())
+        return {};
+    return takeOverOrphans();
+}
+
+bool RecoveryStore::makeSlot()
+{
+    if (!makeOwnerFolder(m_folder))
+        return false;
+    // Made under another name and locked before it is named a slot, so no other program
+    // starting at the same moment takes it for one left behind.
+    QByteArray made = QFile::encodeName(QDir(m_folder).filePath(QStringLiteral(".new-XXXXXX")));
+    if (!::mkdtemp(made.data()))
+        return false;
+    FileLock::Outcome outcome;
+    m_lock = FileLock::take(QDir(QFile::decodeName(made)).filePath(kLockName), outcome);
+    const QString slot = QDir(m_folder).filePath(kSlotPrefix + QFile::decodeName(made.right(6)));
+    if (!m_lock || QFileInfo(slot).exists() || QFileInfo(slot).isSymLink()
+        || ::rename(made.constData(), QFile::encodeName(slot).constData()) != 0) {
+        m_lock.reset();
+        QDir(QFile::decodeName(made)).removeRecursively();
+        return false;
     }
-    return lock->error() != QLockFile::LockFailedError;
+    m_slot = slot;
+    return true;
 }
 
-bool RecoveryStore::hasCopy() const
+QString RecoveryStore::takeOverOrphans()
 {
-    return QFileInfo(copyPath()).isFile();
+    // The folder itself is the slot of programs from before there were slots.
+    QStringList candidates{m_folder};
+    const QDir root(m_folder, kSlotPrefix + "*", QDir::Name, QDir::Dirs | QDir::NoSymLinks);
+    for (const QString &name : root.entryList())
+        candidates.append(root.filePath(name));
+    QStringList hosts;
+    for (const QString &candidate : candidates) {
+        const bool held = std::any_of(m_orphans.begin(), m_orphans.end(), [&](const auto &o) {
+            return o.first == candidate;
+        });
+        if (held || candidate == m_slot || QFileInfo(candidate).isSymLink())
+            continue;
+        FileLock::Outcome outcome;
+        std::unique_ptr<FileLock> lock
+                = FileLock::take(QDir(candidate).filePath(kLockName), outcome);
+        if (!lock)
+            continue;
+        if (!lock->previousHost().isEmpty() && !hosts.contains(lock->previousHost()))
+            hosts.append(lock->previousHost());
+        m_orphans.emplace_back(candidate, std::move(lock));
+        // A slot left with nothing to offer just goes.
+        if (!hasCopy(candidate))
+            removeSlot(candidate);
+    }
+    std::sort(m_orphans.begin(), m_orphans.end(), [this](const auto &a, const auto &b) {
+        return record(a.first).writtenAt > record(b.first).writtenAt;
+    });
+    if (hosts.isEmpty())
+        return {};
+    return QStringLiteral("別のコンピュータ（%1）のVelquonが残した復元用のロックを引き継ぎました")
+            .arg(hosts.join(QStringLiteral("、")));
 }
 
-QByteArray RecoveryStore::readCopy() const
+QStringList RecoveryStore::orphanedSlots() const
 {
-    return ReadSheetFile(copyPath());
+    QStringList found;
+    for (const auto &orphan : m_orphans)
+        found.append(orphan.first);
+    return found;
 }
 
-RecoveryRecord RecoveryStore::record() const
+void RecoveryStore::releaseOrphans()
+{
+    m_orphans.clear();
+}
+
+void RecoveryStore::adopt(const QString &slot)
+{
+    // Record first, copy last: the copy is what makes a slot count.
+    ::rename(QFile::encodeName(recordPath(slot)).constData(),
+             QFile::encodeName(recordPath({})).constData());
+    if (::rename(QFile::encodeName(copyPath(slot)).constData(),
+                 QFile::encodeName(copyPath({})).constData())
+        == 0)
+        removeSlot(slot);
+}
+
+void RecoveryStore::removeSlot(const QString &slot)
+{
+    const auto orphan = std::find_if(
+            m_orphans.begin(), m_orphans.end(), [&](const auto &o) { return o.first == slot; });
+    if (orphan == m_orphans.end())
+        return;
+    QFile::remove(recordPath(slot));
+    orphan->second->removeFile();
+    // The folder of the slots itself stays; a slot's own folder goes once it is empty.
+    if (slot != m_folder)
+        QDir().rmdir(slot);
+    m_orphans.erase(orphan);
+}
+
+bool RecoveryStore::hasCopy(const QString &slot) const
+{
+    const QFileInfo copy(copyPath(slot));
+    return !slotFolder(slot).isEmpty() && copy.isFile() && !copy.isSymLink();
+}
+
+QByteArray RecoveryStore::readCopy(const QString &slot) const
+{
+    return ReadSheetFile(copyPath(slot));
+}
+
+RecoveryRecord RecoveryStore::record(const QString &slot) const
 {
     RecoveryRecord record;
-    record.writtenAt = QFileInfo(copyPath()).lastModified().toUTC();
-    QFile file(recordPath());
-    if (QFileInfo(file).isFile() && file.size() <= kMaxRecordSize
+    record.writtenAt = QFileInfo(copyPath(slot)).lastModified().toUTC();
+    QFile file(recordPath(slot));
+    const QFileInfo info(file);
+    if (info.isFile() && !info.isSymLink() && file.size() <= kMaxRecordSize
         && file.open(QIODevice::ReadOnly)) {
         const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
         record.sheetFileName = json.value(QStringLiteral("sheetFileName")).toString();
@@ -148,41 +276,51 @@ RecoveryRecord RecoveryStore::record() const
 
 void RecoveryStore::write(const QByteArray &content, const QString &sheetFileName)
 {
-    if (!QDir().mkpath(m_folder))
-        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(copyPath()));
+    // A folder that could not be made at the start may be there by now.
+    if (m_slot.isEmpty() && !makeSlot())
+        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(m_folder));
     QJsonObject json;
     json.insert(QStringLiteral("sheetFileName"), sheetFileName);
     json.insert(QStringLiteral("writtenAt"), m_clock().toUTC().toString(Qt::ISODateWithMs));
-    writeFileAtomically(copyPath(), content);
-    writeFileAtomically(recordPath(), QJsonDocument(json).toJson());
+    writeFileAtomically(copyPath(), content, kOwnFile);
+    writeFileAtomically(recordPath({}), QJsonDocument(json).toJson(), kOwnFile);
 }
 
 void RecoveryStore::remove()
 {
+    if (m_slot.isEmpty())
+        return;
     // The copy first: a record without its copy is never offered.
     removeFile(copyPath());
-    removeFile(recordPath());
+    removeFile(recordPath({}));
 }
 
-QString RecoveryStore::moveAside()
+QString RecoveryStore::moveAside(const QString &slot)
 {
-    const QDir old(oldFolder());
-    if (!old.mkpath(QStringLiteral(".")))
-        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(oldFolder()));
-    // Named after the time, with a counter for copies moved aside in the same millisecond,
-    // so that the names sort in the order the copies were moved.
+    const QString old = oldFolder();
+    if (!makeOwnerFolder(old))
+        throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(old));
+    const QDir oldDir(old);
+    // Named after the time, with a counter for copies moved aside in the same millisecond.
     const QString stamp = m_clock().toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
     QString base;
-    for (int n = 0; base.isEmpty() || QFileInfo::exists(old.filePath(base + ".csv")); ++n)
+    for (int n = 0; base.isEmpty() || QFileInfo::exists(oldDir.filePath(base + ".csv"))
+                    || QFileInfo(oldDir.filePath(base + ".csv")).isSymLink();
+         ++n)
         base = stamp + QStringLiteral("-%1").arg(n, 3, 10, QLatin1Char('0'));
-    const QString movedCopy = old.filePath(base + QStringLiteral(".csv"));
-    if (!QFile::rename(copyPath(), movedCopy))
+    const QString movedCopy = oldDir.filePath(base + QStringLiteral(".csv"));
+    if (!QFile::rename(copyPath(slot), movedCopy))
         throw Failure(QStringLiteral("ファイル %1 を作成できません").arg(movedCopy));
-    if (QFileInfo::exists(recordPath()))
-        QFile::rename(recordPath(), old.filePath(base + QStringLiteral(".json")));
+    if (QFileInfo::exists(recordPath(slot)))
+        QFile::rename(recordPath(slot), oldDir.filePath(base + QStringLiteral(".json")));
+    if (!slot.isEmpty())
+        removeSlot(slot);
 
-    const QStringList copies = oldCopies();
-    for (qsizetype i = 0; i + KeptOldCopies < copies.size(); ++i) {
+    // The oldest go first; the copy just moved stays whatever its name, even when the clock
+    // was set back.
+    QStringList copies = oldCopies();
+    copies.removeAll(movedCopy);
+    for (qsizetype i = 0; i + KeptOldCopies <= copies.size(); ++i) {
         QFile::remove(copies[i]);
         QFile::remove(copies[i].chopped(4) + QStringLiteral(".json"));
     }
@@ -277,42 +415,67 @@ bool RecoveryKeeper::equalsSheetFile(const QByteArray &content) const
     return file && *file == content;
 }
 
-bool offerRecovery(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store)
+namespace {
+
+// Offers the copy of one orphaned slot; true when it was restored.
+bool offerCopy(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store, const QString &slot)
 {
-    if (!store.hasCopy())
-        return false;
-    const RecoveryRecord record = store.record();
+    const RecoveryRecord record = store.record(slot);
     const QString filePath = sheetFilePath(record.sheetFileName);
     const QFileInfo file(filePath);
     bool newer = true;
     if (!filePath.isEmpty() && file.isFile()) {
         newer = file.lastModified() <= record.writtenAt;
         try {
-            const QByteArray copy = store.readCopy();
+            const QByteArray copy = store.readCopy(slot);
             const std::optional<QByteArray> saved = regularFileOfSize(filePath, copy.size());
             newer = newer && !(saved && *saved == copy);
         } catch (const Failure &) {
             // Offered all the same: the load reports why it cannot be read.
         }
     }
-    if (!newer || confirm(dialogs, restoreQuestion()) != DialogButton::Yes) {
-        store.moveAside();
+    if (!newer || confirm(dialogs, restoreQuestion(record.sheetFileName)) != DialogButton::Yes) {
+        store.moveAside(slot);
         return false;
     }
 
     const int rowBefore = sheet.scoreTable.row();
     try {
-        loadSheetTable(sheet.scoreTable, store.copyPath());
+        loadSheetTable(sheet.scoreTable, store.copyPath(slot));
     } catch (const Failure &) {
-        store.moveAside();
+        store.moveAside(slot);
         throw;
     }
+    store.adopt(slot);
+    // The record's name is only what the copy says: the sheet is saved under it only
+    // through the save dialog, never silently by a click in the file list.
     sheet.sheetFileName = record.sheetFileName;
-    sheet.listSavePath = record.sheetFileName;
+    sheet.listSavePath.clear();
+    sheet.suggestedSaveName = record.sheetFileName;
     showLoadedSheet(sheet, rowBefore);
     if (!record.sheetFileName.isEmpty())
         sheet.caption = QStringLiteral("Velquon - ") + QFileInfo(record.sheetFileName).fileName();
     return true;
+}
+
+} // namespace
+
+bool offerRecovery(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store)
+{
+    bool restored = false;
+    try {
+        for (const QString &slot : store.orphanedSlots()) {
+            restored = offerCopy(sheet, dialogs, store, slot);
+            if (restored)
+                break;
+        }
+    } catch (const Failure &) {
+        store.releaseOrphans();
+        throw;
+    }
+    // One sheet is restored at a time: the other copies are offered at the next start.
+    store.releaseOrphans();
+    return restored;
 }
 
 } // namespace velquon

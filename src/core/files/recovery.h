@@ -8,11 +8,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-
-class QLockFile;
+#include <utility>
+#include <vector>
 
 namespace velquon {
 
+class FileLock;
 class Sheet;
 class UserDialogs;
 struct ProgramLocations;
@@ -28,9 +29,14 @@ struct RecoveryRecord
     QDateTime writtenAt;   // when the copy was written
 };
 
-// The recovery copy's files in its folder: sheet.csv (the score table in the sheet file
-// format), sheet.json (its record) and old/, where copies the operator declined are moved
-// aside, the newest KeptOldCopies of them kept. Every file is written atomically.
+// The recovery copies in their folder. Each running program keeps its copy in a slot of its
+// own, a folder "slot-…" it holds a lock in: sheet.csv (the score table in the sheet file
+// format) and sheet.json (its record). A slot whose lock no running program holds was left by
+// a program that did not end: its copy is offered at the next start. old/ keeps the copies the
+// operator declined, the newest KeptOldCopies of them. The folders are the owner's alone, and
+// every file is created anew in its folder, never written through a link.
+//
+// A slot is named by its folder; an empty name is this program's own slot.
 class RecoveryStore
 {
 public:
@@ -42,36 +48,53 @@ public:
     ~RecoveryStore();
 
     QString folder() const { return m_folder; }
-    QString copyPath() const;
+    QString copyPath(const QString &slot = {}) const;
     QDateTime now() const { return m_clock(); }
 
-    // Takes the folder for this program; false only while another running Velquon of the
-    // same user holds it (that program's copy is then neither offered nor overwritten). A
-    // program killed without ending leaves no hold behind.
-    bool claim();
+    // Makes this program's slot and holds it, and takes over every slot no running program
+    // holds: a lock that is empty, garbage, a folder or another host's is no program's. The
+    // status line's text for a take-over worth saying (a lock another host had left); empty
+    // otherwise. A folder that cannot be made keeps no copy: the writes say why.
+    QString claim();
+    // The take-over part of claim(): holds every slot no running program holds.
+    QString takeOverOrphans();
+    // The slots left by programs that did not end that hold a copy, newest first (after claim).
+    QStringList orphanedSlots() const;
+    // Lets the orphaned slots not dealt with go, for the next start to offer.
+    void releaseOrphans();
+    // Moves the copy of an orphaned slot into this program's slot; the orphaned one goes.
+    void adopt(const QString &slot);
 
-    bool hasCopy() const;
-    QByteArray readCopy() const; // Failure when it cannot be read
+    bool hasCopy(const QString &slot = {}) const;
+    QByteArray readCopy(const QString &slot = {}) const; // Failure when it cannot be read
     // The record of the copy; without a readable record the copy's own time and no name.
-    RecoveryRecord record() const;
+    RecoveryRecord record(const QString &slot = {}) const;
     // The copy and then its record, each replacing the old one atomically (Failure when it
-    // cannot be written: the previous copy then stays as it was).
+    // cannot be written: the previous copy then stays as it was). Makes this program's slot
+    // first where claim() could not. Touches nothing but files and the store, so a worker
+    // thread may call it while the window thread leaves the store alone.
     void write(const QByteArray &content, const QString &sheetFileName);
     // Removes the copy and its record; Failure when a file stays behind.
     void remove();
-    // Moves the copy and its record into old/, named after the time, and removes the oldest
-    // moved-aside copies beyond KeptOldCopies; the path it was moved to.
-    QString moveAside();
+    // Moves the slot's copy and its record into old/, named after the time, and removes the
+    // oldest moved-aside copies beyond KeptOldCopies, never the one just moved; the path it
+    // was moved to. An orphaned slot goes with its copy.
+    QString moveAside(const QString &slot = {});
     // The moved-aside copies, oldest first.
     QStringList oldCopies() const;
 
 private:
-    QString recordPath() const;
+    bool makeSlot();
+    QString slotFolder(const QString &slot) const;
+    QString recordPath(const QString &slot) const;
     QString oldFolder() const;
+    void removeSlot(const QString &slot);
 
     QString m_folder;
     Clock m_clock;
-    std::unique_ptr<QLockFile> m_lock;
+    QString m_slot;
+    std::unique_ptr<FileLock> m_lock;
+    std::vector<std::pair<QString, std::unique_ptr<FileLock>>> m_orphans;
 };
 
 // Keeps the recovery copy following the score table: written at most once per
@@ -113,12 +136,15 @@ private:
     bool m_failing = false;
 };
 
-// At start-up: a recovery copy newer than its sheet's file is offered with
-// "前回終了時に保存されていない点数シートがあります。復元しますか". はい loads it as Open does,
-// the sheet keeping its own file name, and the copy stays until the sheet is saved; いいえ
-// moves it aside. A copy its sheet's file already holds, or one older than that file, is
-// moved aside without a question. True when the copy was restored; a copy that cannot be
-// loaded is moved aside and its failure raised.
+// At start-up, for each copy left by a program that did not end (newest first): a copy newer
+// than its sheet's file is offered with "前回終了時に保存されていない点数シートがあります。
+// 復元しますか", the sheet's file named in it when the copy has one. はい loads it as Open
+// does, the sheet keeping its own file name, and the copy stays (in this program's slot) until
+// the sheet is saved; the first save after it goes through the save dialog with that name
+// filled in, never silently over the file. いいえ moves it aside. A copy its sheet's file
+// already holds, or one older than that file, is moved aside without a question. True when a
+// copy was restored (the others wait for the next start); a copy that cannot be loaded is
+// moved aside and its failure raised.
 bool offerRecovery(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store);
 
 } // namespace velquon

@@ -85,7 +85,7 @@ QString saveTarget(const QString &chosen)
 bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
 {
     for (;;) {
-        const std::optional<QString> chosen = chooseSheetToSave(dialogs);
+        const std::optional<QString> chosen = chooseSheetToSave(dialogs, sheet.suggestedSaveName);
         if (!chosen)
             return false;
         const QString target = saveTarget(*chosen);
@@ -96,6 +96,7 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
             continue;
         sheet.sheetFileName = *chosen;
         sheet.scoreTable.SaveToFile(target, kSeparator);
+        sheet.suggestedSaveName.clear();
         return true;
     }
 }

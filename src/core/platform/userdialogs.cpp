@@ -35,9 +35,11 @@ DialogButton ask(UserDialogs &dialogs,
     return dialogs.ask(request);
 }
 
-std::optional<QString> chooseSheet(UserDialogs &dialogs, DialogRequest::Kind kind)
+std::optional<QString>
+chooseSheet(UserDialogs &dialogs, DialogRequest::Kind kind, const QString &fileName = {})
 {
     DialogRequest request;
+    request.fileName = fileName;
     request.kind = kind;
     request.filter = kSheetFileFilter;
     return dialogs.chooseFile(request);
@@ -73,9 +75,9 @@ void showMessage(UserDialogs &dialogs, const QString &caption, const QString &te
     ask(dialogs, DialogRequest::Kind::Message, caption, text, {DialogButton::Ok});
 }
 
-std::optional<QString> chooseSheetToSave(UserDialogs &dialogs)
+std::optional<QString> chooseSheetToSave(UserDialogs &dialogs, const QString &fileName)
 {
-    return chooseSheet(dialogs, DialogRequest::Kind::SaveFile);
+    return chooseSheet(dialogs, DialogRequest::Kind::SaveFile, fileName);
 }
 
 std::optional<QString> chooseSheetToOpen(UserDialogs &dialogs)

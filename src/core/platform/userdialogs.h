@@ -19,6 +19,7 @@ struct DialogRequest
     QString text;
     QList<DialogButton> buttons; // in the order shown
     QString filter;              // file dialogs: "csv file(*.csv)|*.csv"
+    QString fileName;            // file dialogs: the name shown filled in, if any
 };
 
 class UserDialogs
@@ -45,7 +46,7 @@ void showError(UserDialogs &dialogs, const QString &text);
 void showMessage(UserDialogs &dialogs, const QString &caption, const QString &text);
 
 inline const QString kSheetFileFilter = QStringLiteral("csv file(*.csv)|*.csv");
-std::optional<QString> chooseSheetToSave(UserDialogs &dialogs);
+std::optional<QString> chooseSheetToSave(UserDialogs &dialogs, const QString &fileName = {});
 std::optional<QString> chooseSheetToOpen(UserDialogs &dialogs);
 
 } // namespace velquon

@@ -58,6 +58,9 @@ public:
     ProgramSettings settings;
     QString sheetFileName;
     QString listSavePath; // the hidden path field: where a click in the file list saves
+    // The name the next save dialog shows filled in (a restored sheet's file); empty after a
+    // save.
+    QString suggestedSaveName;
     QString caption;
     QString programsDir;      // where program shortcuts go; empty when unknown
     QString settingsFileName; // the settings file the settings dialog stores its pages in
