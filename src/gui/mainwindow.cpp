@@ -238,7 +238,7 @@ void MainWindow::createTable()
                 if (m_followingCore || !current.isValid())
                     return;
                 const int row = m_tableModel->gridRow(current.row());
-                runCommand([&] { m_sheet.scoreTable.setRow(row); });
+                runCommand([&] { m_sheet.selectArcher(row); });
                 showCurrentRow();
                 // A mouse press selects the pressed row after this signal; the view goes
                 // back to the core's row once the press is handled, so a refused
@@ -756,8 +756,8 @@ void MainWindow::showPanelChecks()
 void MainWindow::connectCommands()
 {
     onMenu("actionNewSheet", [this] {
-        newSheet(m_sheet, m_relay);
-        markUntouchedWhenDrawn();
+        if (newSheet(m_sheet, m_relay))
+            markUntouchedWhenDrawn();
     });
     onMenu("actionOpenSheet", [this] { openSheet(m_sheet, m_relay); });
     onMenu("actionSaveSheet", [this] { saveSheet(m_sheet, m_relay); });

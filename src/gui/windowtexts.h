@@ -38,6 +38,9 @@ inline const QString kNextArcherTip = QStringLiteral("次の人 (Page Down)");
 inline const QString kBibSearchTip = QStringLiteral("ゼッケンで選手を選ぶ (Ctrl+G)");
 // Fields and rows whose numbers cannot be right.
 inline const QColor kMarkedBackground{255, 218, 218};
+// A typed score that is no score (above 60, or three digits): %1 the typed digits.
+inline const QString kNoScoreTyped = QStringLiteral(
+        "%1 は 0～60 の点数ではありません。Backspace で直すか Esc で取り消してください");
 inline const QString kNotCp932
         = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
 

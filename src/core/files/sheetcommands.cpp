@@ -72,6 +72,8 @@ void showLoadedSheet(Sheet &sheet, int rowBefore)
     if (table.row() != rowBefore)
         sheet.loadArcher(table.row());
     sheet.refreshPanel(table.row());
+    // Typing goes on where entry stopped, never over an end already entered.
+    sheet.moveToFirstEmptyEnd();
     for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
         table.setColWidth(col, kNameColumnWidth);
 }
@@ -163,12 +165,17 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
 }
 
-void newSheet(Sheet &sheet, UserDialogs &dialogs)
+bool newSheet(Sheet &sheet, UserDialogs &dialogs)
 {
-    // Asked as Open asks: a cancelled save dialog saves nothing and New goes on.
-    if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
-        saveSheetAs(sheet, dialogs);
+    // New empties the table: a cancelled question or save dialog keeps the sheet, as at
+    // the exit.
+    const DialogButton answer = confirm(dialogs, saveQuestion(), true);
+    if (answer == DialogButton::Cancel)
+        return false;
+    if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
+        return false;
     newSheet(sheet);
+    return true;
 }
 
 void newSheet(Sheet &sheet)
