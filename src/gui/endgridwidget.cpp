@@ -21,6 +21,7 @@ constexpr int kLine = 1; // grid line width
 const QColor kTypingBackground(255, 246, 191);
 const QColor kTypingInk(0, 0, 139);
 const QColor kNoScoreInk(Qt::red);
+const QColor kFocusFrame(0, 90, 200);
 } // namespace
 
 EndGridWidget::EndGridWidget(Sheet &sheet, QWidget *parent)
@@ -127,8 +128,25 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
             }
         }
     }
+    // The keyboard's place stands out, as the panel's focused field does.
+    if (hasFocus()) {
+        painter.setPen(QPen(kFocusFrame, 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
     if (!failure.isEmpty())
         emit paintFailed(failure);
+}
+
+void EndGridWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void EndGridWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void EndGridWidget::mouseMoveEvent(QMouseEvent *event)

@@ -64,9 +64,9 @@ void PrintItems::previewPrint()
     preview.exec();
 }
 
-void PrintItems::printToPdfFile()
+std::optional<QString> PrintItems::printToPdfFile()
 {
-    exportPdf(m_dialogs, [this] {
+    return exportPdf(m_dialogs, [this] {
         return printToPdf(m_gridPrinter, tableDpi(), scoreTable->font(), pdfPageLayout(), kPdfDpi);
     });
 }

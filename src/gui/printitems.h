@@ -3,6 +3,9 @@
 #include "publish/gridprinter.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class QTableView;
 class QWidget;
@@ -29,7 +32,8 @@ public:
 
     void printTable();
     void previewPrint();
-    void printToPdfFile();
+    // The file written, or nothing when the save dialog was cancelled.
+    std::optional<QString> printToPdfFile();
 
 private:
     QSize tableDpi() const;

@@ -161,6 +161,30 @@ TEST_F(Recovery, UntouchedSheetOrTheSavedFileNeedsNoCopy)
     EXPECT_EQ(keeper.msUntilDue(), -1);
 }
 
+// The window takes the bytes on its own thread and has them written on another: what is
+// written is the table as it stood when the job was taken, and a change made while the job
+// runs is written by the next one.
+TEST_F(Recovery, AJobCarriesTheBytesOfItsTimeAndLaterChangesFollow)
+{
+    typeName("Sato");
+    const std::optional<RecoveryJob> job = keeper.takeDue();
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->content, tableBytes());
+    EXPECT_FALSE(keeper.takeDue().has_value()) << "one job at a time";
+
+    typeName("Suzuki"); // typed while the job runs
+    const QByteArray typedMeanwhile = tableBytes();
+    const RecoveryOutcome outcome = runRecoveryJob(store, *job);
+    EXPECT_EQ(outcome.done, RecoveryOutcome::Done::Written);
+    EXPECT_EQ(read(store.copyPath()), job->content);
+    EXPECT_EQ(keeper.finish(*job, outcome), std::nullopt);
+
+    EXPECT_EQ(keeper.msUntilDue(), RecoveryKeeper::IntervalMs);
+    advanceTo(RecoveryKeeper::IntervalMs);
+    EXPECT_EQ(keeper.writeDue(), std::nullopt);
+    EXPECT_EQ(read(store.copyPath()), typedMeanwhile);
+}
+
 TEST_F(Recovery, FailedWriteIsReportedOnceRetriedAndCleared)
 {
     // The data folder is a plain file: nothing can be created under it.

@@ -102,16 +102,17 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
     }
 }
 
-void saveSheet(Sheet &sheet, UserDialogs &dialogs)
+bool saveSheet(Sheet &sheet, UserDialogs &dialogs)
 {
-    saveSheetAs(sheet, dialogs);
+    return saveSheetAs(sheet, dialogs);
 }
 
-void openSheet(Sheet &sheet, UserDialogs &dialogs)
+bool openSheet(Sheet &sheet, UserDialogs &dialogs)
 {
     if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
         saveSheetAs(sheet, dialogs);
 
+    bool loaded = false;
     while (const std::optional<QString> path = chooseSheetToOpen(dialogs)) {
         const int rowBefore = sheet.scoreTable.row();
         const LoadResult result = loadWithRetry(sheet.scoreTable, dialogs, *path);
@@ -121,15 +122,17 @@ void openSheet(Sheet &sheet, UserDialogs &dialogs)
             sheet.sheetFileName = *path;
             sheet.listSavePath = *path;
             showLoadedSheet(sheet, rowBefore);
+            loaded = true;
         }
         break;
     }
 
     sheet.listSavePath = sheet.sheetFileName;
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + fileNamePart(sheet.sheetFileName);
+    return loaded;
 }
 
-void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path)
+bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path)
 {
     SortGrid &table = sheet.scoreTable;
     if (!sheet.listSavePath.isEmpty()) {
@@ -137,9 +140,9 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
         if (answer == DialogButton::Cancel)
-            return;
+            return false;
         if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
-            return;
+            return false;
     }
 
     const QString savedTo = sheet.listSavePath;
@@ -163,6 +166,7 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
         sheet.listSavePath = sheet.sheetFileName;
     }
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
+    return result == LoadResult::Loaded;
 }
 
 bool newSheet(Sheet &sheet, UserDialogs &dialogs)
