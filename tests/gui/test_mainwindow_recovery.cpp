@@ -94,7 +94,7 @@ private slots:
             released.tryAcquire(1, 30000); // bounded: a lost release cannot hang the test
         };
         started.form->keepRecoveryCopies(store);
-        QTRY_VERIFY(writing.tryAcquire()); // the start-up's removal hangs on the disk
+        QTRY_VERIFY(writing.available() > 0); // the start-up's removal hangs on the disk
 
         for (const int score : {47, 48, 49})
             pressScore(started, score);
