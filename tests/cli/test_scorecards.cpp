@@ -80,6 +80,7 @@ protected:
             QStringList codes = toolOutput(QStringLiteral("zbarimg"),
                                            {QStringLiteral("--quiet"),
                                             QStringLiteral("--raw"),
+                                            QStringLiteral("--nodbus"),
                                             QStringLiteral("-Sdisable"),
                                             QStringLiteral("-Sqrcode.enable"),
                                             path(image)})
