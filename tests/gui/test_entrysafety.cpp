@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velquon;
@@ -35,6 +36,8 @@ struct EntryWindow : Started
         form->show();
         QApplication::setActiveWindow(form.get());
         activeOk = QTest::qWaitForWindowActive(form.get());
+        // The start-up's focus timer would put the keyboard on the table part way through.
+        child<QTimer>("focusTimer")->stop();
         grid = child<EndGridWidget>("endGrid");
     }
 

@@ -4,6 +4,7 @@
 
 #include "sheet/layout.h"
 
+#include <QTimer>
 #include <QtTest>
 
 #include <random>
@@ -80,6 +81,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
         Sheet &sheet = *window.sheet;
         sheet.archerCountField.setValue(kArchers);
+        // The start-up's focus timer would put the keyboard on the table part way through.
+        window.child<QTimer>("focusTimer")->stop();
         auto *grid = window.child<EndGridWidget>("endGrid");
         grid->setFocus();
 
@@ -92,10 +95,8 @@ private slots:
                 const QString text = key >= Qt::Key_0 && key <= Qt::Key_9
                                              ? QString(QChar(u'0' + (key - Qt::Key_0)))
                                              : QString();
-                QCoreApplication::postEvent(grid,
-                                            new QKeyEvent(QEvent::KeyPress, key, {}, text));
-                QCoreApplication::postEvent(grid,
-                                            new QKeyEvent(QEvent::KeyRelease, key, {}, text));
+                QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyPress, key, {}, text));
+                QCoreApplication::postEvent(grid, new QKeyEvent(QEvent::KeyRelease, key, {}, text));
             }
             QCoreApplication::sendPostedEvents();
             QVERIFY(QTest::qWaitFor([&] { return !sheet.endGridDirty(); }));
