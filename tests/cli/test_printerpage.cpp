@@ -44,7 +44,8 @@ TEST(PrinterPage, MarginsAreMeasuredFromThePrintableArea)
     gridPrinter.targetGrid = &table;
     gridPrinter.layOut(canvas.metrics());
     const DeviceMetrics device = canvas.metrics();
-    EXPECT_EQ(device.pageWidth, qRound(210 / 25.4 * printer.resolution()));
+    // The whole width of the paper (A4 is 595 points wide), not less Qt's default margins.
+    EXPECT_EQ(device.pageWidth, qRound(595 / 72.0 * printer.resolution()));
     ASSERT_GE(gridPrinter.rowBandCount(), 2);
     EXPECT_EQ(gridPrinter.rowBandStart(1), 1 + 68);
     ASSERT_GE(gridPrinter.colBandCount(), 3);
