@@ -1,5 +1,6 @@
 #include "endgridwidget.h"
 
+#include "plaintext.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
 #include "text/failure.h"
@@ -199,7 +200,7 @@ bool EndGridWidget::event(QEvent *event)
         }
         for (auto it = m_marked.cbegin(); it != m_marked.cend(); ++it) {
             if (cellRect(it.key().first, it.key().second).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), it.value(), this);
+                QToolTip::showText(help->globalPos(), plainToolTip(it.value()), this);
                 return true;
             }
         }

@@ -164,6 +164,7 @@ QToolButton *EntryPanel::scoreButton(int value) const
 QLabel *EntryPanel::addLabel(QWidget *parent, const QString &text, int x, int y)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->move(x, y);
     label->adjustSize();
     return label;

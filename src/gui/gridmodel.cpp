@@ -1,5 +1,6 @@
 #include "gridmodel.h"
 
+#include "plaintext.h"
 #include "text/cp932.h"
 #include "windowtexts.h"
 
@@ -59,7 +60,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (note->isEmpty())
         return {};
     if (role == Qt::ToolTipRole)
-        return *note;
+        return plainToolTip(*note);
     return texts::kMarkedBackground;
 }
 

@@ -100,6 +100,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     };
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_printItems = new PrintItems(m_sheet, m_relay, scoreTable, this);
+    m_printItems->useRepeatNamesItem(action("actionRepeatNames"), m_sheet.settingsFileName);
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     registerResources();
@@ -409,6 +410,7 @@ void MainWindow::createMenu()
     addItem(file, "actionPrint", QStringLiteral("印刷"));
     addItem(file, "actionPrintPreview", QStringLiteral("印刷プレビュー"));
     addItem(file, "actionPrintToPdf", QStringLiteral("PDFファイルに出力"));
+    addItem(file, "actionRepeatNames", QStringLiteral("ゼッケンと氏名を各ページに印刷"));
     addItem(file, "actionPrintScoreCards", QStringLiteral("記録用紙の印刷…"));
     addItem(file, "actionMissingEnds", QStringLiteral("未入力一覧"));
     addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));

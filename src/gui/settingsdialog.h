@@ -47,6 +47,7 @@ private:
     QLineEdit *addTextField(const char *name, QWidget *parent, QByteArray &text, QRect geometry);
     QSpinBox *addSpinEdit(const char *name, QWidget *parent, int maxValue, QRect geometry);
     void changeTab(int index);
+    void applyPreset(const QString &text);
     void showPage();
     void readControls();
 
