@@ -1,0 +1,54 @@
+#include "tiemarks.h"
+
+#include "text/numbers.h"
+
+#include <QList>
+
+#include <algorithm>
+
+namespace velquon {
+
+std::vector<int> tieMarkPlaces(QByteArrayView text)
+{
+    std::vector<int> places;
+    QByteArray normalized = text.toByteArray();
+    normalized.replace(',', ' ');
+    for (const QByteArray &word : normalized.simplified().split(' ')) {
+        int place = 0;
+        if (tryStrToInt(word, &place) && place > 0)
+            places.push_back(place);
+    }
+    return places;
+}
+
+bool isTieMarked(const SharedRank &rank, const std::vector<int> &places)
+{
+    if (!rank.shared())
+        return false;
+    return places.empty() || std::any_of(places.begin(), places.end(), [&](int place) {
+               return rank.crossesPlace(place);
+           });
+}
+
+QString tieMarkText(const SharedRank &rank)
+{
+    return QStringLiteral("同順位 %1 名（%2 位）").arg(rank.count).arg(rank.rank);
+}
+
+std::vector<std::optional<SharedRank>> markedTies(const SortGrid &table,
+                                                  TieBreakRule rule,
+                                                  const ShootOffs &shootOffs,
+                                                  QByteArrayView places)
+{
+    const std::vector<int> named = tieMarkPlaces(places);
+    std::vector<std::optional<SharedRank>> marks;
+    for (const SharedRank &rank : sharedRanks(table, rule, shootOffs)) {
+        if (isTieMarked(rank, named))
+            marks.emplace_back(rank);
+        else
+            marks.emplace_back();
+    }
+    return marks;
+}
+
+} // namespace velquon
