@@ -38,6 +38,8 @@ inline const QString kNextArcherTip = QStringLiteral("次の人 (Page Down)");
 inline const QString kBibSearchTip = QStringLiteral("ゼッケンで選手を選ぶ (Ctrl+G)");
 // Fields and rows whose numbers cannot be right.
 inline const QColor kMarkedBackground{255, 218, 218};
+// Rows that share a rank after a score order.
+inline const QColor kTieBackground{255, 244, 196};
 inline const QString kNotCp932
         = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
 

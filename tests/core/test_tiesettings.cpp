@@ -150,6 +150,29 @@ TEST(TieMarks, EveryTieOrOnlyTiesAcrossANamedPlace)
     EXPECT_EQ(marks("5"), QStringLiteral("-|-|-|-|同順位 2 名（5 位）|同順位 2 名（5 位）"));
 }
 
+TEST(TieMarks, TheTiedArchersOfARowForTheShootOff)
+{
+    const SortGrid table = velquon::test::scoreTable(
+            {"1,a,,600", "2,b,,590", "3,c,,590", "4,d,,590", "5,e,,580"});
+    struct Case
+    {
+        int row;
+        int rank;
+        std::vector<QByteArray> names;
+    };
+    const Case cases[]
+            = {{1, 1, {"a"}}, {2, 2, {"b", "c", "d"}}, {4, 2, {"b", "c", "d"}}, {5, 5, {"e"}}};
+    for (const Case &c : cases) {
+        int rank = 0;
+        const ShootOff tied = tiedArchers(table, TieBreakRule::XsTens, c.row, &rank);
+        std::vector<QByteArray> names;
+        for (const ShootOffArcher &archer : tied.order)
+            names.push_back(archer.name);
+        EXPECT_EQ(names, c.names) << c.row;
+        EXPECT_EQ(rank, c.rank) << c.row;
+    }
+}
+
 TEST(TieTitle, TheRuleIsNamedOnTheTitleLineOnlyWhenAsked)
 {
     ProgramSettings settings;

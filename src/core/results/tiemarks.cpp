@@ -1,5 +1,6 @@
 #include "tiemarks.h"
 
+#include "grid/stringgrid.h"
 #include "text/numbers.h"
 
 #include <QList>
@@ -33,6 +34,24 @@ bool isTieMarked(const SharedRank &rank, const std::vector<int> &places)
 QString tieMarkText(const SharedRank &rank)
 {
     return QStringLiteral("同順位 %1 名（%2 位）").arg(rank.count).arg(rank.rank);
+}
+
+ShootOff tiedArchers(const StringGrid &table, TieBreakRule rule, int row, int *rank)
+{
+    const std::span<const int> keys = rankingKeys(rule);
+    const auto tiedWithAbove = [&](int r) {
+        return std::all_of(keys.begin(), keys.end(), [&](int col) {
+            return table.cellView(col, r - 1) == table.cellView(col, r);
+        });
+    };
+    int first = row;
+    while (first > 1 && tiedWithAbove(first))
+        --first;
+    *rank = first;
+    ShootOff tied;
+    for (int r = first; r <= tiedRunEnd(table, rule, first); ++r)
+        tied.order.push_back(shootOffArcher(table, r));
+    return tied;
 }
 
 std::vector<std::optional<SharedRank>> markedTies(const SortGrid &table,

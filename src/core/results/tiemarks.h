@@ -21,6 +21,11 @@ bool isTieMarked(const SharedRank &rank, const std::vector<int> &places);
 // The mark's tooltip: 「同順位 3 名（2 位）」.
 QString tieMarkText(const SharedRank &rank);
 
+// The archers tied with the one in `row` on every key of the rule, in their present order,
+// as the shoot-off dialog lists them, and in *rank the row of the first of them. Fewer than
+// two archers when the row is tied with no one.
+ShootOff tiedArchers(const StringGrid &table, TieBreakRule rule, int row, int *rank);
+
 // The ties to mark in a table just put in score order, one entry per archer row (index 0 is
 // row 1): the shared rank where it is marked, nullopt elsewhere.
 std::vector<std::optional<SharedRank>> markedTies(const SortGrid &table,
