@@ -14,6 +14,7 @@
 #include "printitems.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
+#include "rankties.h"
 #include "recoverycopies.h"
 #include "resultspagedialog.h"
 #include "scorecarditems.h"
@@ -110,6 +111,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     connectCommands();
     m_checkMarks = new CheckMarks(*this, m_sheet, m_tableModel, entryPanel->endGrid());
     new KeyboardCommands(*this, m_sheet, scoreTable, entryPanel->endGrid());
+    new RankTies(*this, m_sheet, scoreTable, m_tableModel);
     new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();

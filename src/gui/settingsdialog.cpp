@@ -4,6 +4,7 @@
 #include "platform/userdialogs.h"
 #include "text/cp932.h"
 #include "text/failure.h"
+#include "tiebreakgroup.h"
 #include "windowtexts.h"
 
 #include <QButtonGroup>
@@ -150,6 +151,7 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
     addLabel(hits, kHitsLabel, {8, 25});
     m_defaultHits
             = addSpinEdit("defaultHitsField", hits, MaxDefaultHits, {100, 21, 48, kFieldHeight});
+    m_tieBreak = new TieBreakGroup(m_page, {4, 394, 458, 40});
 
     // Return is OK, Escape Cancel: every field holds a whole setting, so there is nothing
     // half filled that Return could close on.
@@ -232,6 +234,7 @@ void SettingsDialog::readControls()
         page.redThresholds[d] = m_thresholds[d]->value();
     page.teamTopCount = m_teamTopCount->value();
     page.defaultHits = m_defaultHits->value();
+    m_tieBreak->readPage(page);
 }
 
 void SettingsDialog::showPage()
@@ -249,6 +252,7 @@ void SettingsDialog::showPage()
     }
     m_teamTopCount->setValue(page.teamTopCount);
     m_defaultHits->setValue(page.defaultHits);
+    m_tieBreak->showPage(page);
     m_showing = false;
 }
 

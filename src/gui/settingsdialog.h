@@ -15,6 +15,7 @@ class QTabBar;
 
 namespace velquon {
 
+class TieBreakGroup;
 class UserDialogs;
 
 // "設定": nine pages of settings on one set of controls, shown over the core's SettingsForm.
@@ -62,6 +63,7 @@ private:
     QComboBox *m_presets = nullptr;
     QSpinBox *m_teamTopCount = nullptr;
     QSpinBox *m_defaultHits = nullptr;
+    TieBreakGroup *m_tieBreak = nullptr;
     bool m_showing = false;
 };
 

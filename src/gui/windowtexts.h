@@ -48,6 +48,8 @@ inline const QColor kMarkedBackground{255, 218, 218};
 // A typed score that is no score (above 60, or three digits): %1 the typed digits.
 inline const QString kNoScoreTyped = QStringLiteral(
         "%1 は 0～60 の点数ではありません。Backspace で直すか Esc で取り消してください");
+// Rows that share a rank after a score order.
+inline const QColor kTieBackground{255, 244, 196};
 inline const QString kNotCp932
         = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
 

@@ -1,6 +1,7 @@
 #include "sheetcommands.h"
 
 #include "files/sheetloader.h"
+#include "files/sheetsidecar.h"
 #include "platform/userdialogs.h"
 #include "sheet/sheet.h"
 
@@ -98,6 +99,7 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
             continue;
         sheet.sheetFileName = *chosen;
         sheet.scoreTable.SaveToFile(target, kSeparator);
+        writeSheetSidecar(sheet, target);
         return true;
     }
 }
@@ -121,6 +123,7 @@ bool openSheet(Sheet &sheet, UserDialogs &dialogs)
         if (result == LoadResult::Loaded) {
             sheet.sheetFileName = *path;
             sheet.listSavePath = *path;
+            readSheetSidecar(sheet, *path, dialogs);
             showLoadedSheet(sheet, rowBefore);
             loaded = true;
         }
@@ -137,6 +140,7 @@ bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     SortGrid &table = sheet.scoreTable;
     if (!sheet.listSavePath.isEmpty()) {
         table.SaveToFile(sheet.listSavePath, kSeparator);
+        writeSheetSidecar(sheet, sheet.listSavePath);
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
         if (answer == DialogButton::Cancel)
@@ -161,6 +165,7 @@ bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     }
     if (result == LoadResult::Loaded) {
         sheet.sheetFileName = sheet.listSavePath;
+        readSheetSidecar(sheet, path, dialogs);
         showLoadedSheet(sheet, 1);
     } else {
         sheet.listSavePath = sheet.sheetFileName;
@@ -198,6 +203,7 @@ void newSheet(Sheet &sheet)
     sheet.buildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
     sheet.sheetFileName.clear();
     sheet.listSavePath.clear();
+    sheet.shootOffs.clear();
 
     if (table.rowCount() > 2) {
         table.DeleteRow(1);

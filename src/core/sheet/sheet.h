@@ -1,6 +1,7 @@
 #pragma once
 
 #include "grid/sortgrid.h"
+#include "results/shootoff.h"
 #include "settings/programsettings.h"
 #include "sheet/endcell.h"
 #include "sheet/layout.h"
@@ -56,6 +57,7 @@ public:
     NumberField archerCountField{1, 999, 20}; // number of archers: the table gets value + 1 rows
 
     ProgramSettings settings;
+    ShootOffs shootOffs; // kept beside the sheet file, in its sidecar
     QString sheetFileName;
     QString listSavePath; // the hidden path field: where a click in the file list saves
     QString caption;
