@@ -4,6 +4,7 @@ namespace velquon {
 
 class Sheet;
 class SortGrid;
+class StringGrid;
 
 // The individual rankings of the "集計" menu, in menu order. Each reorders the score table
 // in place with the stable column sort and ends with removeBlankRows.
@@ -39,6 +40,9 @@ public:
 // command ends on row 1, selected anew. Without a panel the archer rows are rows 1 to the
 // row count - 1. Keys that are not numbers stop no sort.
 void rankTable(SortGrid &table, RankingOrder order, RankingPanel *panel);
+
+// A row without bib, name or affiliation whose Total is empty or "0".
+bool isBlankArcherRow(const StringGrid &table, int row);
 
 // Deletes every blank row (no bib, name or affiliation, Total empty or "0") but never the
 // last archer row, selects row 1 anew and sets the archer count to the rows left.
