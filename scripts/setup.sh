@@ -11,6 +11,7 @@ packages=(
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
   libqrencode-dev zbar-tools
+  libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
 )
 
 missing=()

@@ -40,15 +40,6 @@ void scoreOrder(SortGrid &table, int archers, TieBreakRule rule, const ShootOffs
     applyShootOffs(table, rule, shootOffs);
 }
 
-bool isBlankRow(const SortGrid &table, int row)
-{
-    const QByteArrayView total = table.cellView(TableCol::Total, row);
-    return table.cellView(TableCol::Bib, row).isEmpty()
-           && table.cellView(TableCol::Name, row).isEmpty()
-           && table.cellView(TableCol::Affiliation, row).isEmpty()
-           && (total.isEmpty() || total == "0");
-}
-
 // Selects the row even when it already is the current one, so the selection check (the
 // sheet's panel load) runs for it in any case.
 void selectRowAnew(SortGrid &table, int row)
@@ -92,13 +83,22 @@ private:
 
 } // namespace
 
+bool isBlankArcherRow(const StringGrid &table, int row)
+{
+    const QByteArrayView total = table.cellView(TableCol::Total, row);
+    return table.cellView(TableCol::Bib, row).isEmpty()
+           && table.cellView(TableCol::Name, row).isEmpty()
+           && table.cellView(TableCol::Affiliation, row).isEmpty()
+           && (total.isEmpty() || total == "0");
+}
+
 void removeBlankRows(SortGrid &table, RankingPanel *panel)
 {
     table.setRow(1);
-    if (!(table.rowCount() == 2 && isBlankRow(table, 1))) {
+    if (!(table.rowCount() == 2 && isBlankArcherRow(table, 1))) {
         int row = 1;
         while (row < table.rowCount() && table.rowCount() > 2) {
-            if (isBlankRow(table, row))
+            if (isBlankArcherRow(table, row))
                 table.DeleteRow(row);
             else
                 ++row;

@@ -9,6 +9,7 @@ namespace velquon {
 
 class Sheet;
 class SortGrid;
+class StringGrid;
 
 // The individual rankings of the "集計" menu, in menu order. Each reorders the score table
 // in place with the stable column sort and ends with removeBlankRows.
@@ -70,6 +71,9 @@ struct SharedRank
 // order with ranks writes into remark 1.
 std::vector<SharedRank>
 sharedRanks(const SortGrid &table, TieBreakRule rule, const ShootOffs &shootOffs = {});
+
+// A row without bib, name or affiliation whose Total is empty or "0".
+bool isBlankArcherRow(const StringGrid &table, int row);
 
 // Deletes every blank row (no bib, name or affiliation, Total empty or "0") but never the
 // last archer row, selects row 1 anew and sets the archer count to the rows left.
