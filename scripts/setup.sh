@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
+  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium wrk
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "print.h"
 #include "rank.h"
 #include "resave.h"
+#include "serve.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -20,6 +21,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Print>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
+        verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();
     return list;
