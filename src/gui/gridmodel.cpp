@@ -4,6 +4,7 @@
 #include "windowtexts.h"
 
 #include <QColor>
+#include <QTableView>
 #include <QTimer>
 
 namespace velquon {
@@ -133,6 +134,14 @@ void GridModel::flush()
     m_layoutDirty = false;
     m_top = m_bottom = m_left = m_right = -1;
     emit refreshed();
+}
+
+void applyColumnWidths(QTableView *view, const StringGrid &grid)
+{
+    const int fixed = grid.fixedCols();
+    for (int col = fixed; col < grid.colCount(); ++col)
+        if (view->columnWidth(col - fixed) != grid.colWidth(col))
+            view->setColumnWidth(col - fixed, grid.colWidth(col));
 }
 
 } // namespace velquon

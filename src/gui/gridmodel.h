@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QTableView;
+
 namespace velquon {
 
 // Shows a core grid in a QTableView: the fixed row becomes the horizontal header and a
@@ -57,5 +59,8 @@ private:
     std::function<QString(int)> m_rowNotes;
     mutable QHash<int, QString> m_noteCache;
 };
+
+// Gives the view's columns the grid's widths (the fixed column is the view's header).
+void applyColumnWidths(QTableView *view, const StringGrid &grid);
 
 } // namespace velquon

@@ -2,47 +2,42 @@
 
 #include "platform/shell.h"
 #include "platform/userdialogs.h"
-#include "publish/gridprinter.h"
 
-#include <QHash>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
 class QAction;
-class QKeySequence;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QTableView;
 class QTimer;
-class QToolButton;
 
 namespace velquon {
 
-class EndGridWidget;
+class CheckMarks;
+class DesktopProgramManager;
+class EntryPanel;
+class FileListPane;
 class GraphWindow;
 class GridModel;
-class NumberField;
-class NumberFieldBox;
+class PrintItems;
 class Printer;
-class DesktopProgramManager;
 class QtShell;
 class QtUserDialogs;
-class RecoveryKeeper;
+class RecoveryCopies;
 class RecoveryStore;
 class ResultsPageDialog;
-class Sheet;
-class TextField;
-class TeamInsertDialog;
 class SettingsDialog;
-class StringGrid;
+class Sheet;
+class TeamInsertDialog;
 class UserDialogs;
 
-// The score sheet window: shows the sheet document and forwards the operator's input to
-// the core's commands. Failures are shown in the error box and the program goes on.
+// The score sheet window: builds the frame (menus, the score table, the entry panel), holds
+// the widgets and wires the menu items to the core's commands. Failures are shown in the
+// error box and the program goes on. Each further concern is a part of its own beside it:
+// EntryPanel (the panel's widgets), ScoreEntry (the end grid's entry), KeyboardCommands,
+// CheckMarks, RecoveryCopies, PrintItems and FileListPane.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -76,40 +71,13 @@ protected:
 private:
     void createMenu();
     void createTable();
-    void createPanel();
-    void createFileList(const QString &folder);
     void connectCommands();
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
-    QLabel *addLabel(QWidget *parent, const QString &text, int x, int y);
-    QLineEdit *
-    addTextField(TextField &field, const char *name, int x, int width, const QString &tip);
-    NumberFieldBox *addNumberField(NumberField &field,
-                                   const char *name,
-                                   QWidget *parent,
-                                   QRect geometry,
-                                   const QString &tip);
-    QToolButton *addButton(const char *name, const QString &caption, QRect geometry);
-    void applyColumnWidths(QTableView *view, const StringGrid &grid);
-
-    void runCommand(const std::function<void()> &command);
     void onMenu(const char *name, const std::function<void()> &command);
-    void createKeyboardCommands();
-    QAction *addWindowAction(const char *name, const QKeySequence &key);
-    void jumpToBib(bool typingDone);
-    void showPanelChecks();
     void refreshFromSheet();
-    // Selects the file list's entry of the sheet in the table, or none.
-    void showHeldSheetInFileList();
     void showCurrentRow();
-    void enterScore(int value);
-    void scheduleEndGridDrawing();
-    void reportPaintFailure(const QString &message);
+    void showPanelChecks();
     void noteSheetChange();
-    void writeRecoveryCopy();
-    void markUntouchedWhenDrawn();
-    void printTable();
-    void previewPrint();
-    QSize tableDpi() const;
 
     Sheet &m_sheet;
     // Every window of the program asks through the relay, so tests can swap the dialogs.
@@ -125,9 +93,6 @@ private:
     std::unique_ptr<QtUserDialogs> m_qtDialogs;
     RelayDialogs m_relay;
     TeamInsertDialog *m_teamInsertDialog = nullptr;
-    // Prints the score table with its defaults and no handlers attached.
-    GridPrinter m_gridPrinter;
-    Printer *m_printer = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
     struct RelayShell : Shell
@@ -143,26 +108,16 @@ private:
     QWidget *m_central = nullptr;
     QTableView *scoreTable = nullptr;
     GridModel *m_tableModel = nullptr;
-    QWidget *entryPanel = nullptr;
-    QTableView *teamSummary = nullptr;
-    GridModel *m_summaryModel = nullptr;
-    QLabel *positionText = nullptr;
-    EndGridWidget *endGrid = nullptr;
-    QLabel *m_fileListLabel = nullptr;
-    QListWidget *fileList = nullptr;
+    EntryPanel *entryPanel = nullptr;
     QTimer *focusTimer = nullptr;
-    QLineEdit *bibSearchField = nullptr;
-    // Panel fields that show a check's mark, by score table column, with their own tooltips.
-    QHash<int, QWidget *> m_checkedFields;
-    QHash<QWidget *, QString> m_plainTips;
-    RecoveryStore *m_recoveryStore = nullptr;
-    std::unique_ptr<RecoveryKeeper> m_recovery;
-    QTimer *m_recoveryTimer = nullptr;
     int m_screenMode = 0;
     bool m_followingCore = false;
-    bool m_showingHeldSheet = false;
-    bool m_drawQueued = false;
-    bool m_paintFailureShown = false;
+    // The window's parts, children of the window; ScoreEntry and KeyboardCommands need no
+    // calls after they are made, so only these are held.
+    RecoveryCopies *m_recoveryCopies = nullptr;
+    FileListPane *m_fileList = nullptr;
+    PrintItems *m_printItems = nullptr;
+    CheckMarks *m_checkMarks = nullptr;
 };
 
 } // namespace velquon

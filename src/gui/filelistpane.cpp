@@ -1,0 +1,71 @@
+#include "filelistpane.h"
+
+#include "commandrunner.h"
+#include "entrypanel.h"
+#include "windowtexts.h"
+
+#include "files/sheetcommands.h"
+#include "sheet/sheet.h"
+
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+
+namespace velquon {
+
+FileListPane::FileListPane(Sheet &sheet,
+                           UserDialogs &dialogs,
+                           const QString &folder,
+                           QWidget *panel)
+    : QObject(panel)
+    , m_sheet(sheet)
+    , m_dialogs(dialogs)
+{
+    m_fileListLabel = EntryPanel::addLabel(panel, texts::kFileListLabel, 576, 8);
+    fileList = new QListWidget(panel);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    fileList->setGeometry(576, 24, 121, 257);
+    // Built once, when the folder is set: a sheet saved later is listed from the next start.
+    QFileIconProvider icons;
+    for (const QString &path : sheetFileList(folder)) {
+        const QFileInfo info(path);
+        auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
+        item->setData(Qt::UserRole, path);
+    }
+    // A pick is a selection by mouse or arrow keys. Keyboard focus alone only makes an
+    // entry current, which selects nothing.
+    connect(fileList, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem *> picked = fileList->selectedItems();
+        if (m_showingHeldSheet || picked.isEmpty())
+            return;
+        const QString path = picked.first()->data(Qt::UserRole).toString();
+        runCommand(m_dialogs, [&] { switchToListedSheet(m_sheet, m_dialogs, path); });
+        onPicked();
+    });
+}
+
+void FileListPane::showHeldSheet()
+{
+    // After a cancelled or failed switch the picked entry must not stay selected: it could
+    // not be picked again, and it does not name the sheet in the table.
+    QListWidgetItem *held = nullptr;
+    for (int i = 0; i < fileList->count() && !held; ++i) {
+        if (fileList->item(i)->data(Qt::UserRole).toString() == m_sheet.sheetFileName)
+            held = fileList->item(i);
+    }
+    m_showingHeldSheet = true;
+    if (held)
+        fileList->setCurrentItem(held);
+    else
+        fileList->clearSelection();
+    m_showingHeldSheet = false;
+}
+
+void FileListPane::setShown(bool shown)
+{
+    m_fileListLabel->setVisible(shown);
+    fileList->setVisible(shown);
+}
+
+} // namespace velquon
