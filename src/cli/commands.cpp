@@ -4,7 +4,7 @@
 #include "print.h"
 #include "rank.h"
 #include "resave.h"
-#include "serve.h"
+#include "scorecards.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -19,9 +19,9 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Rank>());
         verbs.push_back(std::make_unique<Teams>());
         verbs.push_back(std::make_unique<Print>());
+        verbs.push_back(std::make_unique<ScoreCards>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
-        verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();
     return list;

@@ -50,10 +50,8 @@ const Verb kVerbs[] = {
         {"html", {"html", "IN", "OUT"}, 1000},
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
         {"print", {"print", "IN", "OUT"}, 10000},
+        {"scorecards", {"scorecards", "IN", "OUT"}, 10000},
 };
-
-// Verbs that write no file: the live results server reads its sheet and serves it.
-const char *const kServingVerbs[] = {"serve"};
 
 QByteArray repeatedLines(int count, const QByteArray &line)
 {
@@ -79,16 +77,9 @@ protected:
 TEST_F(CliBounds, TheListAboveHasEveryVerb)
 {
     for (const auto &command : cli::commands()) {
-        const bool listed = std::any_of(std::begin(kVerbs),
-                                        std::end(kVerbs),
-                                        [&](const Verb &v) {
-                                            return command->name() == QLatin1String(v.name);
-                                        })
-                            || std::any_of(std::begin(kServingVerbs),
-                                           std::end(kServingVerbs),
-                                           [&](const char *name) {
-                                               return command->name() == QLatin1String(name);
-                                           });
+        const bool listed = std::any_of(std::begin(kVerbs), std::end(kVerbs), [&](const Verb &v) {
+            return command->name() == QLatin1String(v.name);
+        });
         EXPECT_TRUE(listed) << "add '" << qPrintable(command->name())
                             << "' to kVerbs: every verb must keep the rules tested here";
     }
@@ -129,26 +120,6 @@ TEST_F(CliBounds, EveryVerbRefusesSheetsBeyondTheLimitsAndWritesNothing)
             EXPECT_EQ(files(), QStringList{"in.csv"});
         }
     }
-}
-
-// The server refuses a sheet it cannot read before it listens, and leaves the file alone.
-TEST_F(CliBounds, ServeRefusesASheetItCannotReadAtStart)
-{
-    const std::pair<QByteArray, QString> sheets[] = {
-            {QByteArray(16 * 1024 * 1024 + 1, 'x'),
-             QStringLiteral("シートファイルが大きすぎます（最大16MB）")},
-            {repeatedLines(1001, "1,a,club,500"),
-             QStringLiteral("シートの行数が多すぎます（最大1000行）")},
-    };
-    for (const auto &[content, message] : sheets) {
-        write(path("in.csv"), content);
-        EXPECT_EQ(run({"serve", path("in.csv"), "--port", "18094"}), 1);
-        EXPECT_EQ(err, message + '\n');
-        EXPECT_EQ(read(path("in.csv")), content);
-    }
-    EXPECT_EQ(run({"serve", path("missing.csv"), "--port", "18094"}), 1);
-    EXPECT_EQ(err, QStringLiteral("ファイル %1 は開けません\n").arg(path("missing.csv")));
-    EXPECT_EQ(files(), QStringList{"in.csv"});
 }
 
 // The atomic rename would put a regular file in place of a device or a pipe, also as root.
