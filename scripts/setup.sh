@@ -10,7 +10,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
-  qt6-httpserver-dev qt6-websockets-dev libqrencode-dev chromium wrk
+  libqrencode-dev zbar-tools
+  qt6-httpserver-dev qt6-websockets-dev chromium wrk
 )
 
 missing=()
