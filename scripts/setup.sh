@@ -12,6 +12,7 @@ packages=(
   desktop-file-utils libglib2.0-bin
   libqrencode-dev zbar-tools
   libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
+  qt6-httpserver-dev qt6-websockets-dev chromium wrk
 )
 
 missing=()
