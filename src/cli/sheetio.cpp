@@ -5,7 +5,7 @@ namespace velquon::cli {
 SortGrid loadSheet(const QString &fileName)
 {
     SortGrid grid(1, 2, 0, 1);
-    grid.LoadFromFile(fileName, ',');
+    grid.loadFromFile(fileName, ',');
     return grid;
 }
 

@@ -95,7 +95,7 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
             && confirm(dialogs, replaceQuestion(target)) != DialogButton::Yes)
             continue;
         sheet.sheetFileName = *chosen;
-        sheet.scoreTable.SaveToFile(target, kSeparator);
+        sheet.scoreTable.saveToFile(target, kSeparator);
         return true;
     }
 }
@@ -131,7 +131,7 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
 {
     SortGrid &table = sheet.scoreTable;
     if (!sheet.listSavePath.isEmpty()) {
-        table.SaveToFile(sheet.listSavePath, kSeparator);
+        table.saveToFile(sheet.listSavePath, kSeparator);
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
         if (answer == DialogButton::Cancel)
@@ -189,12 +189,12 @@ void newSheet(Sheet &sheet)
     sheet.listSavePath.clear();
 
     if (table.rowCount() > 2) {
-        table.DeleteRow(1);
-        table.InsertRow(1);
+        table.deleteRow(1);
+        table.insertRow(1);
     } else {
         // Deleting the only archer row first would leave the header row current.
-        table.InsertRow(1);
-        table.DeleteRow(2);
+        table.insertRow(1);
+        table.deleteRow(2);
     }
     if (table.fixedRows() < 1)
         table.setFixedRows(1);

@@ -145,7 +145,7 @@ void rankKeys(std::vector<SortItem> &items, SortStyle style)
     std::vector<char> converts(items.size());
     bool fitDouble = true;
     for (size_t i = 0; i < items.size(); ++i) {
-        const QByteArray &text = items[i].entry->Text;
+        const QByteArray &text = items[i].entry->text;
         converts[i] = style == SortStyle::Numeric ? toExtended(text, &values[i])
                                                   : toDateTimeValue(text, &values[i]);
         fitDouble = fitDouble
@@ -177,31 +177,31 @@ void sortStably(std::vector<SortItem> &items, KeyCompare key, bool descending)
 SortGrid::SortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
     : StringGrid(colCount, rowCount, fixedCols, fixedRows)
 {
-    RememberCell();
+    rememberCell();
 }
 
 SortGrid::~SortGrid() = default;
 
-void SortGrid::SortRows(int col, const SortOptions &options)
+void SortGrid::sortRows(int col, const SortOptions &options)
 {
     m_sortedList.clear();
     const int first = fixedRows();
     m_sortedList.reserve(std::max(rowCount() - first, 0));
     for (int r = first; r < rowCount(); ++r) {
         m_sortedList.push_back({cell(col, r), r});
-        if (!options.CaseSensitive)
-            foldToUpper(m_sortedList.back().Text);
+        if (!options.caseSensitive)
+            foldToUpper(m_sortedList.back().text);
     }
 
     std::vector<SortItem> items;
     items.reserve(m_sortedList.size());
     for (const SortedListEntry &entry : m_sortedList)
-        items.push_back({&entry, entry.SourceRow, -1});
-    const bool descending = options.Direction == SortDirection::Descending;
-    switch (options.Style) {
+        items.push_back({&entry, entry.sourceRow, -1});
+    const bool descending = options.direction == SortDirection::Descending;
+    switch (options.style) {
     case SortStyle::Numeric:
     case SortStyle::DateTime: {
-        rankKeys(items, options.Style);
+        rankKeys(items, options.style);
         const auto byRank = [](const SortItem &a, const SortItem &b) {
             if (a.rank < 0 || b.rank < 0)
                 return 0; // a key that does not convert equals every key
@@ -216,9 +216,9 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     }
     case SortStyle::Custom: {
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
-            if (!options.Compare)
+            if (!options.compare)
                 return 0;
-            const int r = options.Compare(a.entry->Text, b.entry->Text);
+            const int r = options.compare(a.entry->text, b.entry->text);
             return (r > 0) - (r < 0);
         };
         orderItems(items, withTieBreak(custom, descending));
@@ -226,7 +226,7 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     }
     default: {
         const auto bytes = [](const SortItem &a, const SortItem &b) {
-            return compareBytes(a.entry->Text, b.entry->Text);
+            return compareBytes(a.entry->text, b.entry->text);
         };
         sortStably(items, bytes, descending);
         break;
@@ -242,13 +242,13 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     std::vector<int> sources;
     sources.reserve(m_sortedList.size());
     for (const SortedListEntry &entry : m_sortedList)
-        sources.push_back(entry.SourceRow);
+        sources.push_back(entry.sourceRow);
     permuteRows(sources);
 
     if (row() >= first) {
         const auto it = std::find(sources.begin(), sources.end(), row());
         if (it != sources.end())
-            MoveToCell(this->col(), first + int(it - sources.begin()));
+            moveToCell(this->col(), first + int(it - sources.begin()));
     }
 }
 
@@ -278,7 +278,7 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     notifyLayout();
 }
 
-SortStyle SortGrid::DetectSortStyle(int col)
+SortStyle SortGrid::detectSortStyle(int col)
 {
     bool numeric = true;
     bool date = true;
@@ -294,25 +294,25 @@ SortStyle SortGrid::DetectSortStyle(int col)
     return date ? SortStyle::DateTime : SortStyle::Alphabetic;
 }
 
-void SortGrid::UpdateScrollBars()
+void SortGrid::updateScrollBars()
 {
     // The core has no scroll bars: the view sizes them when the layout changes.
     notifyLayout();
 }
 
-void SortGrid::RememberCell()
+void SortGrid::rememberCell()
 {
     m_rememberedCol = col();
     m_rememberedRow = row();
     m_rememberedText = cell(col(), row());
 }
 
-void SortGrid::MoveToCell(int col, int row)
+void SortGrid::moveToCell(int col, int row)
 {
     trySelect(std::max(col, fixedCols()), std::max(row, fixedRows()));
 }
 
-void SortGrid::Clear()
+void SortGrid::clear()
 {
     clearRows(0);
 }
@@ -326,111 +326,101 @@ void SortGrid::clearRows(int fromRow)
     notifyLayout();
 }
 
-void SortGrid::InsertRow(int index)
+void SortGrid::insertRow(int index)
 {
     setRowCount(rowCount() + 1);
-    MoveRow(rowCount() - 1, index);
+    moveRow(rowCount() - 1, index);
     clearRowTexts(index);
     setRow(index);
-    if (OnRowInsert)
-        OnRowInsert(*this, index);
+    if (onRowInsert)
+        onRowInsert(index);
 }
 
-void SortGrid::InsertColumn(int index)
+void SortGrid::insertColumn(int index)
 {
     setColCount(colCount() + 1);
-    MoveColumn(colCount() - 1, index);
+    moveColumn(colCount() - 1, index);
     clearColTexts(index);
     setCol(index);
-    if (OnColumnInsert)
-        OnColumnInsert(*this, index);
+    if (onColumnInsert)
+        onColumnInsert(index);
 }
 
-void SortGrid::DeleteRow(int index)
+void SortGrid::deleteRow(int index)
 {
     clearRowTexts(index);
     deleteGridRow(index);
-    if (OnRowDelete)
-        OnRowDelete(*this, index);
+    if (onRowDelete)
+        onRowDelete(index);
 }
 
-void SortGrid::DeleteColumn(int index)
+void SortGrid::deleteColumn(int index)
 {
     clearColTexts(index);
     deleteGridColumn(index);
-    if (OnColumnDelete)
-        OnColumnDelete(*this, index);
+    if (onColumnDelete)
+        onColumnDelete(index);
 }
 
-void SortGrid::MoveRow(int from, int to)
-{
-    moveRow(from, to);
-}
-
-void SortGrid::MoveColumn(int from, int to)
-{
-    moveColumn(from, to);
-}
-
-void SortGrid::SwapRows(int a, int b)
+void SortGrid::swapRows(int a, int b)
 {
     if (a < b) {
-        MoveRow(b, a);
-        MoveRow(a + 1, b);
+        moveRow(b, a);
+        moveRow(a + 1, b);
     } else if (b < a) {
-        MoveRow(a, b);
-        MoveRow(b + 1, a);
+        moveRow(a, b);
+        moveRow(b + 1, a);
     }
 }
 
-void SortGrid::SwapColumns(int a, int b)
+void SortGrid::swapColumns(int a, int b)
 {
     if (a < b) {
-        MoveColumn(b, a);
-        MoveColumn(a + 1, b);
+        moveColumn(b, a);
+        moveColumn(a + 1, b);
     } else if (b < a) {
-        MoveColumn(a, b);
-        MoveColumn(b + 1, a);
+        moveColumn(a, b);
+        moveColumn(b + 1, a);
     }
 }
 
-int SortGrid::textWidth(const QByteArray &text) const
+int SortGrid::widthOf(const QByteArray &text) const
 {
     // Without the view's font, a byte is taken as one average character.
     constexpr int averageCharWidth = 7;
-    return TextWidth ? TextWidth(text) : int(text.size()) * averageCharWidth;
+    return textWidth ? textWidth(text) : int(text.size()) * averageCharWidth;
 }
 
-void SortGrid::AutoSizeColumn(int col)
+void SortGrid::autoSizeColumn(int col)
 {
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
-        widest = std::max(widest, textWidth(cell(col, r)));
-    setColWidth(col, widest + textWidth("x"));
+        widest = std::max(widest, widthOf(cell(col, r)));
+    setColWidth(col, widest + widthOf("x"));
 }
 
-void SortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
+void SortGrid::autoSizeColumns(bool includeFixed, int extraPixels)
 {
     for (int c = includeFixed ? 0 : fixedCols(); c < colCount(); ++c) {
-        AutoSizeColumn(c);
+        autoSizeColumn(c);
         setColWidth(c, colWidth(c) + extraPixels);
     }
 }
 
-void SortGrid::SortByColumn(int col, SortOptions options)
+void SortGrid::sortByColumn(int col, SortOptions options)
 {
     if (rowCount() <= fixedRows() + 1)
         return;
-    if (OnBeginSort)
-        OnBeginSort(*this, col, options);
-    if (options.Style == SortStyle::Automatic)
-        options.Style = DetectSortStyle(col);
-    SortRows(col, options);
-    if (OnEndSort)
-        OnEndSort(*this, col);
+    if (onBeginSort)
+        onBeginSort(col, options);
+    if (options.style == SortStyle::Automatic)
+        options.style = detectSortStyle(col);
+    sortRows(col, options);
+    if (onEndSort)
+        onEndSort(col);
 }
 
-bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
+bool SortGrid::findText(const QByteArray &text, int *col, int *row)
 {
     for (int c = 0; c < colCount(); ++c) {
         for (int r = 0; r < rowCount(); ++r) {
@@ -444,7 +434,7 @@ bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
     return false;
 }
 
-bool SortGrid::SortedListValid()
+bool SortGrid::sortedListValid()
 {
     if (int(m_sortedList.size()) == rowCount() - fixedRows())
         return true;
@@ -452,16 +442,16 @@ bool SortGrid::SortedListValid()
     return false;
 }
 
-void SortGrid::UndoSort()
+void SortGrid::undoSort()
 {
-    if (!SortedListValid())
+    if (!sortedListValid())
         return;
     // Row first + i came from the i-th entry's SourceRow: send every row back there.
     const int first = fixedRows();
     const int n = int(m_sortedList.size());
     std::vector<int> sources(n, -1);
     for (int i = 0; i < n; ++i) {
-        const int source = m_sortedList[i].SourceRow - first;
+        const int source = m_sortedList[i].sourceRow - first;
         if (source < 0 || source >= n || sources[source] >= 0) {
             m_sortedList.clear(); // the fixed rows changed since the sort
             return;
@@ -469,51 +459,51 @@ void SortGrid::UndoSort()
         sources[source] = first + i;
     }
     const int current = row();
-    const int target = current >= first ? m_sortedList[current - first].SourceRow : -1;
+    const int target = current >= first ? m_sortedList[current - first].sourceRow : -1;
     permuteRows(sources);
     m_sortedList.clear();
     if (target >= 0)
-        MoveToCell(col(), target);
+        moveToCell(col(), target);
 }
 
-void SortGrid::ValidateCell()
+void SortGrid::validateCell()
 {
     const QByteArray now = cell(m_rememberedCol, m_rememberedRow);
     if (now != m_rememberedText) {
         m_modified = true;
         QByteArray text = now;
-        if (OnCellValidate)
-            OnCellValidate(*this, m_rememberedCol, m_rememberedRow, text);
+        if (onCellValidate)
+            onCellValidate(m_rememberedCol, m_rememberedRow, text);
         if (text != now)
             setCell(m_rememberedCol, m_rememberedRow, text);
     }
-    RememberCell();
+    rememberCell();
 }
 
 void SortGrid::headerMouseUp(
         int col, int row, MouseButton button, bool modifiersHeld, bool hasFocus)
 {
-    if (!ClickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
+    if (!clickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
         || row >= fixedRows())
         return;
     SortOptions options;
-    options.Style = SortStyle::Automatic;
-    options.Direction
+    options.style = SortStyle::Automatic;
+    options.direction
             = button == MouseButton::Right ? SortDirection::Descending : SortDirection::Ascending;
-    options.CaseSensitive = true;
-    if (OnClickSort)
-        OnClickSort(*this, col, row, options);
-    if (OnBusyBegin)
-        OnBusyBegin();
+    options.caseSensitive = true;
+    if (onClickSort)
+        onClickSort(col, row, options);
+    if (onBusyBegin)
+        onBusyBegin();
     try {
-        SortByColumn(col, options);
+        sortByColumn(col, options);
     } catch (...) {
-        if (OnBusyEnd)
-            OnBusyEnd();
+        if (onBusyEnd)
+            onBusyEnd();
         throw;
     }
-    if (OnBusyEnd)
-        OnBusyEnd();
+    if (onBusyEnd)
+        onBusyEnd();
 }
 
 } // namespace velquon

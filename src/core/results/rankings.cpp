@@ -16,9 +16,9 @@ constexpr int kScoreKeys[] = {TableCol::Xs, TableCol::Tens, TableCol::Hits, Tabl
 void sortBy(SortGrid &table, int col, SortStyle style, SortDirection direction)
 {
     SortOptions options;
-    options.Style = style;
-    options.Direction = direction;
-    table.SortByColumn(col, options);
+    options.style = style;
+    options.direction = direction;
+    table.sortByColumn(col, options);
 }
 
 // An empty score cell of an archer row becomes "0", so that it sorts as a number.
@@ -106,7 +106,7 @@ void removeBlankRows(SortGrid &table, RankingPanel *panel)
         int row = 1;
         while (row < table.rowCount() && table.rowCount() > 2) {
             if (isBlankRow(table, row))
-                table.DeleteRow(row);
+                table.deleteRow(row);
             else
                 ++row;
         }
