@@ -343,17 +343,14 @@ TEST(SortGrid, SortKeepsFixedRowsAndCellsBeyondTheColumnCount)
     EXPECT_EQ(grid.cell(5, 2), QByteArray());
 }
 
-TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
+TEST(SortGrid, SortedListHoldsSourceRowsAndUndoSortRestores)
 {
     SortGrid grid = gridWithKeys({"c", "a", "B"});
     grid.setRow(2); // archer B
     grid.sortByColumn(0, options(SortStyle::Alphabetic, Asc, false));
     EXPECT_EQ(ids(grid), "BCA");
-    ASSERT_EQ(grid.sortedList().size(), 3u);
-    EXPECT_EQ(grid.sortedList()[1].text, "B");
-    EXPECT_EQ(grid.sortedList()[2].text, "C"); // folded in the list...
-    EXPECT_EQ(grid.cell(0, 3), "c");           // ...not in the grid
-    EXPECT_EQ(grid.sortedList()[2].sourceRow, 1);
+    EXPECT_EQ(grid.sortedList(), (SortedList{2, 3, 1})); // the row each row came from
+    EXPECT_EQ(grid.cell(0, 3), "c");                     // keys are folded for the comparison only
     EXPECT_EQ(grid.row(), 1);
 
     EXPECT_TRUE(grid.sortedListValid());

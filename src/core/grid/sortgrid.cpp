@@ -41,34 +41,52 @@ bool isDate(const QByteArray &text)
     return toDateTimeValue(text, &ignored);
 }
 
-void foldToUpper(QByteArray &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c >= 'a' && c <= 'z')
-            text[i] = char(c - 'a' + 'A');
-    }
-}
-
 // Byte by byte as unsigned bytes (char_traits<char> compares as unsigned char); a prefix
 // sorts first.
-int compareBytes(const QByteArray &a, const QByteArray &b)
+int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    const std::string_view x(a.constData(), size_t(a.size()));
-    const std::string_view y(b.constData(), size_t(b.size()));
+    const std::string_view x(a.data(), size_t(a.size()));
+    const std::string_view y(b.data(), size_t(b.size()));
     const int r = x.compare(y);
     return (r > 0) - (r < 0);
 }
 
-// One entry of the sort. A Numeric or DateTime key is converted once and replaced by its
-// rank among the converted keys (-1 when it does not convert): the comparison only needs
-// the order of the values, and a text converts the same way every time.
+// A key as the QByteArray the conversions and a custom comparison take, without a copy.
+QByteArray keyText(QByteArrayView key)
+{
+    return QByteArray::fromRawData(key.data(), key.size());
+}
+
+// One row of the sort: its key, a view of its cell (or of its folded copy), and its row.
+// A Numeric or DateTime key is converted once: when every key converts to a value a double
+// holds exactly, `value` orders them; otherwise each key is replaced by its rank among the
+// converted keys (-1 when it does not convert). The comparison only needs the order of the
+// values, and a text converts the same way every time.
 struct SortItem
 {
-    const SortedListEntry *entry;
+    QByteArrayView key;
     int source;
     int rank;
+    double value;
 };
+
+// Copies of the keys with a to z folded to upper case, every byte alike, in one buffer the
+// items' keys then view.
+QByteArray foldKeys(std::vector<SortItem> &items)
+{
+    qsizetype size = 0;
+    for (const SortItem &item : items)
+        size += item.key.size();
+    QByteArray folded(size, Qt::Uninitialized);
+    char *out = folded.data();
+    for (SortItem &item : items) {
+        char *start = out;
+        for (const char c : item.key)
+            *out++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        item.key = QByteArrayView(start, out - start);
+    }
+    return folded;
+}
 
 // The comparison of two entries: the key comparison by style, then the source row for
 // equal keys (never inverted), and the direction applied to unequal keys only.
@@ -139,24 +157,31 @@ void assignRanks(std::vector<SortItem> &items,
     }
 }
 
-void rankKeys(std::vector<SortItem> &items, SortStyle style)
+// Converts every key; true when all of them convert to values a double holds exactly
+// (whole scores, dates), which then order the items by `value`. Otherwise ranks them.
+bool convertKeys(std::vector<SortItem> &items, SortStyle style)
 {
     std::vector<long double> values(items.size());
     std::vector<char> converts(items.size());
+    bool all = true;
     bool fitDouble = true;
     for (size_t i = 0; i < items.size(); ++i) {
-        const QByteArray &text = items[i].entry->text;
+        const QByteArray text = keyText(items[i].key);
         converts[i] = style == SortStyle::Numeric ? toExtended(text, &values[i])
                                                   : toDateTimeValue(text, &values[i]);
-        fitDouble = fitDouble
-                    && static_cast<long double>(static_cast<double>(values[i])) == values[i];
+        items[i].value = static_cast<double>(values[i]);
+        all = all && converts[i];
+        fitDouble = fitDouble && static_cast<long double>(items[i].value) == values[i];
     }
-    // Values that double holds exactly (whole scores, dates) order the same in double,
-    // which compares much faster than extended precision.
+    if (all && fitDouble)
+        return true;
+    // Values that double holds exactly order the same in double, which compares much faster
+    // than extended precision.
     if (fitDouble)
         assignRanks(items, std::vector<double>(values.begin(), values.end()), converts);
     else
         assignRanks(items, values, converts);
+    return false;
 }
 
 // Keys that compare consistently have one order, equal keys staying in row order: a stable
@@ -184,24 +209,27 @@ SortGrid::~SortGrid() = default;
 
 void SortGrid::sortRows(int col, const SortOptions &options)
 {
+    // The keys are views of the cells: nothing writes to the grid until the rows move.
     m_sortedList.clear();
     const int first = fixedRows();
-    m_sortedList.reserve(std::max(rowCount() - first, 0));
-    for (int r = first; r < rowCount(); ++r) {
-        m_sortedList.push_back({cell(col, r), r});
-        if (!options.caseSensitive)
-            foldToUpper(m_sortedList.back().text);
-    }
-
     std::vector<SortItem> items;
-    items.reserve(m_sortedList.size());
-    for (const SortedListEntry &entry : m_sortedList)
-        items.push_back({&entry, entry.sourceRow, -1});
+    items.reserve(std::max(rowCount() - first, 0));
+    for (int r = first; r < rowCount(); ++r)
+        items.push_back({cellView(col, r), r, -1, 0});
+    QByteArray folded;
+    if (!options.caseSensitive)
+        folded = foldKeys(items);
+
     const bool descending = options.direction == SortDirection::Descending;
     switch (options.style) {
     case SortStyle::Numeric:
     case SortStyle::DateTime: {
-        rankKeys(items, options.style);
+        if (convertKeys(items, options.style)) {
+            std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+                return descending ? a.value > b.value : a.value < b.value;
+            });
+            break;
+        }
         const auto byRank = [](const SortItem &a, const SortItem &b) {
             if (a.rank < 0 || b.rank < 0)
                 return 0; // a key that does not convert equals every key
@@ -218,31 +246,25 @@ void SortGrid::sortRows(int col, const SortOptions &options)
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
             if (!options.compare)
                 return 0;
-            const int r = options.compare(a.entry->text, b.entry->text);
+            const int r = options.compare(keyText(a.key), keyText(b.key));
             return (r > 0) - (r < 0);
         };
         orderItems(items, withTieBreak(custom, descending));
         break;
     }
     default: {
-        const auto bytes = [](const SortItem &a, const SortItem &b) {
-            return compareBytes(a.entry->text, b.entry->text);
-        };
+        const auto bytes
+                = [](const SortItem &a, const SortItem &b) { return compareBytes(a.key, b.key); };
         sortStably(items, bytes, descending);
         break;
     }
     }
 
-    SortedList ordered;
-    ordered.reserve(items.size());
+    SortedList sources;
+    sources.reserve(items.size());
     for (const SortItem &item : items)
-        ordered.push_back(std::move(m_sortedList[item.entry - m_sortedList.data()]));
-    m_sortedList = std::move(ordered);
-
-    std::vector<int> sources;
-    sources.reserve(m_sortedList.size());
-    for (const SortedListEntry &entry : m_sortedList)
-        sources.push_back(entry.sourceRow);
+        sources.push_back(item.source);
+    m_sortedList = sources;
     permuteRows(sources);
 
     if (row() >= first) {
@@ -283,7 +305,7 @@ SortStyle SortGrid::detectSortStyle(int col)
     bool numeric = true;
     bool date = true;
     for (int r = fixedRows(); r < rowCount() && (numeric || date); ++r) {
-        const QByteArray text = cell(col, r);
+        const QByteArray text = keyText(cellView(col, r));
         if (numeric && !isNumber(text))
             numeric = false;
         if (date && !isDate(text))
@@ -446,12 +468,12 @@ void SortGrid::undoSort()
 {
     if (!sortedListValid())
         return;
-    // Row first + i came from the i-th entry's SourceRow: send every row back there.
+    // Row first + i came from row m_sortedList[i]: send every row back there.
     const int first = fixedRows();
     const int n = int(m_sortedList.size());
     std::vector<int> sources(n, -1);
     for (int i = 0; i < n; ++i) {
-        const int source = m_sortedList[i].sourceRow - first;
+        const int source = m_sortedList[i] - first;
         if (source < 0 || source >= n || sources[source] >= 0) {
             m_sortedList.clear(); // the fixed rows changed since the sort
             return;
@@ -459,7 +481,7 @@ void SortGrid::undoSort()
         sources[source] = first + i;
     }
     const int current = row();
-    const int target = current >= first ? m_sortedList[current - first].sourceRow : -1;
+    const int target = current >= first ? m_sortedList[current - first] : -1;
     permuteRows(sources);
     m_sortedList.clear();
     if (target >= 0)

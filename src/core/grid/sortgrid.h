@@ -23,14 +23,9 @@ struct SortOptions
     std::function<int(const QByteArray &, const QByteArray &)> compare;
 };
 
-struct SortedListEntry
-{
-    QByteArray text;
-    int sourceRow = 0;
-};
-
-// The entries of the last sort, in sorted order (for sortedListValid / undoSort).
-using SortedList = std::vector<SortedListEntry>;
+// The last sort's order: for each row after the fixed rows, the row it came from (for
+// sortedListValid / undoSort).
+using SortedList = std::vector<int>;
 
 enum class MouseButton { Left, Right, Middle };
 
