@@ -1,6 +1,12 @@
 #include "cli_fixture.h"
 
+#include <QDir>
 #include <QProcess>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <memory>
 
 using namespace velquon;
 using velquon::test::Cli;
@@ -164,4 +170,32 @@ TEST_F(Cli, TheProgramRunsAndSpeaksUtf8)
     ASSERT_TRUE(process.waitForFinished(30000));
     EXPECT_EQ(process.exitCode(), 2);
     EXPECT_TRUE(process.readAllStandardError().contains("velquon-cli sort IN.csv OUT.csv"));
+}
+
+// A venue laptop's disk fills up: the batch tool fails with the message and keeps the old
+// file. Needs the rights to mount a small file system (root); skipped otherwise.
+TEST_F(Cli, OnAFullDiskResaveFailsAndKeepsTheOldFile)
+{
+    write(path("in.csv"), kSheet);
+    const QString disk = path("disk");
+    ASSERT_TRUE(QDir().mkdir(disk));
+    const QByteArray mountPoint = QFile::encodeName(disk);
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::unique_ptr<const char, void (*)(const char *)> unmount(
+            mountPoint.constData(), [](const char *point) { ::umount(point); });
+    const QString target = disk + "/t.csv";
+    write(target, "OLD\r\n");
+    QFile filler(disk + "/f");
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(70000, '\0'));
+    filler.close();
+
+    QProcess process;
+    process.start(VELQUON_CLI, {"resave", path("in.csv"), target});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              QStringLiteral("ストリームへの書き込みエラー\n"));
+    EXPECT_EQ(read(target), "OLD\r\n");
 }
