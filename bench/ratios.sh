@@ -38,6 +38,8 @@ BM_GraphSeries/endAverage|BM_SumAllEnds999Floor|
 BM_GraphSeries/cumulative|BM_SumAllEnds999Floor|
 BM_GraphSeries/bestCumulative|BM_SumAllEnds999Floor|
 BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
+BM_CliScoreCardsPdf|BM_CliPrintPdf|4
+BM_CliScoreCardsPdf4PerPage|BM_CliPrintPdf|4
 "
 
 names=$(echo "$pairs" | cut -d'|' -f1,2 | tr '|+' '\n\n' | grep . | sort -u | paste -sd'|')

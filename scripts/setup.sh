@@ -10,6 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
+  libqrencode-dev zbar-tools
 )
 
 missing=()

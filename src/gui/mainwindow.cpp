@@ -16,6 +16,7 @@
 #include "qtuserdialogs.h"
 #include "recoverycopies.h"
 #include "resultspagedialog.h"
+#include "scorecarditems.h"
 #include "scoreentry.h"
 #include "settingsdialog.h"
 #include "teaminsertdialog.h"
@@ -102,6 +103,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     connectCommands();
     m_checkMarks = new CheckMarks(*this, m_sheet, m_tableModel, entryPanel->endGrid());
     new KeyboardCommands(*this, m_sheet, scoreTable, entryPanel->endGrid());
+    new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
@@ -371,6 +373,9 @@ void MainWindow::createMenu()
     addItem(file, "actionPrint", QStringLiteral("印刷"));
     addItem(file, "actionPrintPreview", QStringLiteral("印刷プレビュー"));
     addItem(file, "actionPrintToPdf", QStringLiteral("PDFファイルに出力"));
+    addItem(file, "actionPrintScoreCards", QStringLiteral("記録用紙の印刷…"));
+    addItem(file, "actionMissingEnds", QStringLiteral("未入力一覧"));
+    addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));

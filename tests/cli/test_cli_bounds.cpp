@@ -50,6 +50,7 @@ const Verb kVerbs[] = {
         {"html", {"html", "IN", "OUT"}, 1000},
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
         {"print", {"print", "IN", "OUT"}, 10000},
+        {"scorecards", {"scorecards", "IN", "OUT"}, 10000},
 };
 
 QByteArray repeatedLines(int count, const QByteArray &line)

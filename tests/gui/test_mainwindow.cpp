@@ -101,6 +101,9 @@ private slots:
                               QStringLiteral("印刷"),
                               QStringLiteral("印刷プレビュー"),
                               QStringLiteral("PDFファイルに出力"),
+                              QStringLiteral("記録用紙の印刷…"),
+                              QStringLiteral("未入力一覧"),
+                              QStringLiteral("スキャナーで選手を選ぶ"),
                               QStringLiteral("終了")}));
         for (const char *name : {"actionNewSheet",
                                  "actionSaveSheet",
