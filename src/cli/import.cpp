@@ -68,7 +68,7 @@ int Import::execute(const QStringList &arguments, QTextStream &out, QTextStream 
         if (preview.takenCount == 0)
             throw Failure(QStringLiteral("読み込める行がありません"));
         writeImportedRows(sheet.scoreTable, preview, archers);
-        sheet.scoreTable.SaveToFile(files.at(1), ',');
+        sheet.scoreTable.saveToFile(files.at(1), ',');
     });
 }
 

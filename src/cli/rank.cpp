@@ -64,7 +64,7 @@ int Rank::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
         SortGrid table(TableCol::Count, 2, 0, 1);
         loadSheetTable(table, positionals.at(1));
         rankTable(table, found->value, nullptr, rule);
-        table.SaveToFile(positionals.at(2), ',');
+        table.saveToFile(positionals.at(2), ',');
     });
 }
 

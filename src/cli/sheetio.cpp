@@ -5,7 +5,7 @@ namespace velquon::cli {
 SortGrid loadSheet(const QString &fileName, int maxLines)
 {
     SortGrid grid(1, 2, 0, 1);
-    grid.LoadFromFile(fileName, ',', maxLines);
+    grid.loadFromFile(fileName, ',', maxLines);
     return grid;
 }
 

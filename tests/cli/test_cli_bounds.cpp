@@ -281,8 +281,8 @@ std::vector<int> adversarialPlaces(int rows)
         return row;
     };
     SortOptions options;
-    options.Style = SortStyle::Custom;
-    options.Compare = [&](const QByteArray &a, const QByteArray &b) {
+    options.style = SortStyle::Custom;
+    options.compare = [&](const QByteArray &a, const QByteArray &b) {
         ++comparisons;
         const int x = rowOf(a);
         const int y = rowOf(b);
@@ -296,7 +296,7 @@ std::vector<int> adversarialPlaces(int rows)
             candidate = y;
         return key[x] - key[y];
     };
-    grid.SortByColumn(0, options);
+    grid.sortByColumn(0, options);
     for (int &k : key) {
         if (k == unfixed)
             k = nextKey++;

@@ -57,7 +57,7 @@ TEST_F(Recovery, CopyIsTheSheetFileWithItsRecord)
     ASSERT_TRUE(store.hasCopy());
     EXPECT_EQ(store.copyPath(), folder() + "/sheet.csv");
     EXPECT_EQ(read(store.copyPath()), tableBytes());
-    sheet.scoreTable.SaveToFile(path("saved.csv"), ',');
+    sheet.scoreTable.saveToFile(path("saved.csv"), ',');
     EXPECT_EQ(read(store.copyPath()), read(path("saved.csv")))
             << "the copy is a sheet file, byte for byte";
     const RecoveryRecord record = store.record();

@@ -32,8 +32,8 @@ TEST(SheetStartUp, GridsAndFieldsAsDesigned)
     for (int col = 0; col < TableCol::Count; ++col)
         EXPECT_EQ(sheet.scoreTable.colWidth(col), col <= 2 ? 66 : 42) << col;
     EXPECT_TRUE(sheet.scoreTable.rowSelect());
-    EXPECT_FALSE(sheet.scoreTable.ClickSorting);
-    EXPECT_FALSE(sheet.teamSummary.ClickSorting);
+    EXPECT_FALSE(sheet.scoreTable.clickSorting);
+    EXPECT_FALSE(sheet.teamSummary.clickSorting);
     EXPECT_EQ(sheet.scoreTable.row(), 1);
     EXPECT_EQ(sheet.endGrid.col(), 1);
     EXPECT_EQ(sheet.endGrid.row(), 1);

@@ -269,7 +269,7 @@ private slots:
         sheet.scoreTable.setCell(3, 4, "3");
         sheet.scoreTable.setCell(3, 1, "1");
         sheet.totalField.setText("1");
-        sheet.scoreTable.ClickSorting = clickSorting;
+        sheet.scoreTable.clickSorting = clickSorting;
         QHeaderView *header = started.child<QTableView>("scoreTable")->horizontalHeader();
         const QPoint totalHeader(header->sectionViewportPosition(3) + 5, header->height() / 2);
         QTest::mousePress(header->viewport(), Qt::MouseButton(button), {}, totalHeader);

@@ -45,8 +45,8 @@ private slots:
 
         pressScore(started, 47);
         QTRY_VERIFY(store.hasCopy());
-        QTRY_COMPARE(ReadSheetFile(store.copyPath()), started.sheet->scoreTable.fileContent(','));
-        QVERIFY(ReadSheetFile(store.copyPath()).contains(",47,"));
+        QTRY_COMPARE(readSheetFile(store.copyPath()), started.sheet->scoreTable.fileContent(','));
+        QVERIFY(readSheetFile(store.copyPath()).contains(",47,"));
 
         dialogs.answer(DialogButton::No);
         QVERIFY(started.form->close());
@@ -106,7 +106,7 @@ private slots:
 
         released.release(1000);
         QTRY_VERIFY(store.hasCopy());
-        QTRY_COMPARE(ReadSheetFile(store.copyPath()), sheet.scoreTable.fileContent(','));
+        QTRY_COMPARE(readSheetFile(store.copyPath()), sheet.scoreTable.fileContent(','));
         dialogs.answer(DialogButton::No);
         QVERIFY(started.form->close());
         QVERIFY(!store.hasCopy());

@@ -134,7 +134,7 @@ bool RecoveryStore::hasCopy() const
 
 QByteArray RecoveryStore::readCopy() const
 {
-    return ReadSheetFile(copyPath());
+    return readSheetFile(copyPath());
 }
 
 RecoveryRecord RecoveryStore::record() const

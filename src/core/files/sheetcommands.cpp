@@ -98,7 +98,7 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
             && confirm(dialogs, replaceQuestion(target)) != DialogButton::Yes)
             continue;
         sheet.sheetFileName = *chosen;
-        sheet.scoreTable.SaveToFile(target, kSeparator);
+        sheet.scoreTable.saveToFile(target, kSeparator);
         writeSheetSidecar(sheet, target);
         return true;
     }
@@ -139,7 +139,7 @@ bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
 {
     SortGrid &table = sheet.scoreTable;
     if (!sheet.listSavePath.isEmpty()) {
-        table.SaveToFile(sheet.listSavePath, kSeparator);
+        table.saveToFile(sheet.listSavePath, kSeparator);
         writeSheetSidecar(sheet, sheet.listSavePath);
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
@@ -206,12 +206,12 @@ void newSheet(Sheet &sheet)
     sheet.shootOffs.clear();
 
     if (table.rowCount() > 2) {
-        table.DeleteRow(1);
-        table.InsertRow(1);
+        table.deleteRow(1);
+        table.insertRow(1);
     } else {
         // Deleting the only archer row first would leave the header row current.
-        table.InsertRow(1);
-        table.DeleteRow(2);
+        table.insertRow(1);
+        table.deleteRow(2);
     }
     if (table.fixedRows() < 1)
         table.setFixedRows(1);

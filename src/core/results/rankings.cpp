@@ -13,9 +13,9 @@ namespace {
 void sortBy(SortGrid &table, int col, SortStyle style, SortDirection direction)
 {
     SortOptions options;
-    options.Style = style;
-    options.Direction = direction;
-    table.SortByColumn(col, options);
+    options.style = style;
+    options.direction = direction;
+    table.sortByColumn(col, options);
 }
 
 // An empty score cell of an archer row becomes "0", so that it sorts as a number.
@@ -99,7 +99,7 @@ void removeBlankRows(SortGrid &table, RankingPanel *panel)
         int row = 1;
         while (row < table.rowCount() && table.rowCount() > 2) {
             if (isBlankArcherRow(table, row))
-                table.DeleteRow(row);
+                table.deleteRow(row);
             else
                 ++row;
         }

@@ -41,12 +41,12 @@ Sheet::Sheet(const ProgramSettings &settings, const QString &programsDir)
 {
     setScoreTableSizes(scoreTable);
     scoreTable.setRowSelect(true);
-    scoreTable.ClickSorting = false;
+    scoreTable.clickSorting = false;
     endGrid.setDefaultColWidth(36);
     endGrid.setDefaultRowHeight(28);
     teamSummary.setDefaultColWidth(98);
     teamSummary.setDefaultRowHeight(15);
-    teamSummary.ClickSorting = false;
+    teamSummary.clickSorting = false;
 
     setPositionText(scoreTable.row());
     buildTableHeaders(settings.DistanceLabel, settings.TeamTopCount);
