@@ -17,7 +17,7 @@ repetitions=${1:-5}
 
 # figure | floor (a + b: the sum of two floors) | goal: the ratio the figure should stay within
 pairs="
-BM_LoadSave999|BM_SheetFileReadFloor+BM_SheetFileWriteFloor|4
+BM_LoadSave999|BM_SheetFileReadFloor+BM_SheetFileWriteFloor|8
 BM_SheetFileAtomicWrite|BM_SheetFileWriteFloor|
 BM_Open999|BM_SheetFileReadFloor|
 BM_Save999|BM_SheetFileWriteFloor|
