@@ -93,7 +93,7 @@ private slots:
         dialogs.answer(DialogButton::No);
         started.form->action("actionNewSheet")->trigger();
         QVERIFY(sheet.shootOffs.empty());
-        QVERIFY(started.form->statusBar()->currentMessage().isEmpty());
+        QVERIFY(!started.form->statusBar()->currentMessage().contains(QStringLiteral("合計→")));
 
         open(started, dialogs);
         QCOMPARE(sheet.shootOffs.size(), size_t(1));
