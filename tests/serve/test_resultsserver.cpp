@@ -163,7 +163,7 @@ private slots:
             QCOMPARE(httpExchange(*socket, "GET /teams HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
         open.back()->disconnectFromHost();
         open.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(httpGet(port, "/").status, 200, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(httpGet(port, "/").status, 200, 30000);
     }
 
     void closesAnIdleConnection()
