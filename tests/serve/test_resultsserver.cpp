@@ -163,7 +163,10 @@ private slots:
             QCOMPARE(httpExchange(*socket, "GET /teams HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
         open.back()->disconnectFromHost();
         open.pop_back();
-        QTRY_COMPARE_WITH_TIMEOUT(httpGet(port, "/").status, 200, 30000);
+        // Each probe is a connection of its own that the server counts until it sees it
+        // closed, so the probe that got through is remembered rather than asked again.
+        bool served = false;
+        QTRY_VERIFY_WITH_TIMEOUT(served || (served = httpGet(port, "/").status == 200), 30000);
     }
 
     void closesAnIdleConnection()
@@ -228,7 +231,8 @@ private slots:
         QSignalSpy closed(&stray, &QWebSocket::disconnected);
         stray.open(QUrl(server->url().replace("http:", "ws:") + "other"));
         QTRY_COMPARE(closed.size(), 1);
-        QTRY_COMPARE(httpGet(port, "/").status, 200);
+        bool served = false; // each probe counts until the server sees it closed
+        QTRY_VERIFY(served || (served = httpGet(port, "/").status == 200));
     }
 
     void aPortInUseIsExplainedAndStoppingFreesIt()
