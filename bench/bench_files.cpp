@@ -172,7 +172,7 @@ void BM_RecoveryUnchanged999(benchmark::State &state)
     const SheetFolder folder;
     auto sheet = fullSheet(1);
     sheet->sheetFileName = folder.path(QStringLiteral("evening.csv"));
-    sheet->scoreTable.SaveToFile(sheet->sheetFileName, ',');
+    sheet->scoreTable.saveToFile(sheet->sheetFileName, ',');
     RecoveryStore store(folder.path(QStringLiteral("recovery")), steppingClock());
     RecoveryKeeper keeper(*sheet, store);
     for (auto _ : state) {

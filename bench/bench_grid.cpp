@@ -30,8 +30,8 @@ void loadSave999(benchmark::State &state, const QString &folder)
     file.close();
     SortGrid grid(38, 2, 0, 1);
     for (auto _ : state) {
-        grid.LoadFromFile(in, ',');
-        grid.SaveToFile(out, ',');
+        grid.loadFromFile(in, ',');
+        grid.saveToFile(out, ',');
     }
 }
 // A RAM folder where there is one.
@@ -101,14 +101,14 @@ void BM_FourNumericSorts999(benchmark::State &state)
 {
     const SortGrid loaded = sheet999Grid();
     SortOptions options;
-    options.Style = SortStyle::Numeric;
-    options.Direction = SortDirection::Descending;
+    options.style = SortStyle::Numeric;
+    options.direction = SortDirection::Descending;
     for (auto _ : state) {
         state.PauseTiming();
         SortGrid grid = loaded;
         state.ResumeTiming();
         for (int col : {ColXs, ColTens, ColHits, ColTotal})
-            grid.SortByColumn(col, options);
+            grid.sortByColumn(col, options);
         benchmark::DoNotOptimize(grid.cell(0, 1));
     }
 }

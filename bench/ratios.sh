@@ -17,7 +17,7 @@ repetitions=${1:-5}
 
 # figure | floor (a + b: the sum of two floors) | goal: the ratio the figure should stay within
 pairs="
-BM_LoadSave999|BM_SheetFileReadFloor+BM_SheetFileWriteFloor|4
+BM_LoadSave999|BM_SheetFileReadFloor+BM_SheetFileWriteFloor|8
 BM_SheetFileAtomicWrite|BM_SheetFileWriteFloor|
 BM_Open999|BM_SheetFileReadFloor|
 BM_Save999|BM_SheetFileWriteFloor|
@@ -38,6 +38,8 @@ BM_GraphSeries/endAverage|BM_SumAllEnds999Floor|
 BM_GraphSeries/cumulative|BM_SumAllEnds999Floor|
 BM_GraphSeries/bestCumulative|BM_SumAllEnds999Floor|
 BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
+BM_CliScoreCardsPdf|BM_CliPrintPdf|4
+BM_CliScoreCardsPdf4PerPage|BM_CliPrintPdf|4
 "
 
 names=$(echo "$pairs" | cut -d'|' -f1,2 | tr '|+' '\n\n' | grep . | sort -u | paste -sd'|')

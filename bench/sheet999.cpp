@@ -80,7 +80,7 @@ SortGrid sheet999Grid()
     if (file.open(QIODevice::WriteOnly))
         file.write(sheet999Bytes());
     file.close();
-    grid.LoadFromFile(path, ',');
+    grid.loadFromFile(path, ',');
     return grid;
 }
 

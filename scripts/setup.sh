@@ -10,6 +10,9 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
+  libqrencode-dev zbar-tools
+  libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
+  qt6-httpserver-dev qt6-websockets-dev chromium wrk
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "print.h"
 #include "rank.h"
 #include "resave.h"
+#include "scorecards.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -18,6 +19,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Rank>());
         verbs.push_back(std::make_unique<Teams>());
         verbs.push_back(std::make_unique<Print>());
+        verbs.push_back(std::make_unique<ScoreCards>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
         return verbs;

@@ -30,7 +30,7 @@ void saveSeriesRows(const SortGrid &series, int teams, const QString &fileName)
         for (int col = 0; col <= GraphEndCount; ++col)
             rows.setCell(col, t - 1, series.cell(col, t));
     }
-    rows.SaveToFile(fileName, ',');
+    rows.saveToFile(fileName, ',');
 }
 
 } // namespace

@@ -7,7 +7,7 @@ namespace velquon::cli {
 int Resave::execute(const QStringList &arguments, QTextStream &, QTextStream &err) const
 {
     return onSheet(
-            arguments, err, [](SortGrid &grid, const QString &out) { grid.SaveToFile(out, ','); });
+            arguments, err, [](SortGrid &grid, const QString &out) { grid.saveToFile(out, ','); });
 }
 
 } // namespace velquon::cli

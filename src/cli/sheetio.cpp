@@ -2,10 +2,10 @@
 
 namespace velquon::cli {
 
-SortGrid loadSheet(const QString &fileName)
+SortGrid loadSheet(const QString &fileName, int maxLines)
 {
     SortGrid grid(1, 2, 0, 1);
-    grid.LoadFromFile(fileName, ',');
+    grid.loadFromFile(fileName, ',', maxLines);
     return grid;
 }
 

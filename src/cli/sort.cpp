@@ -39,18 +39,18 @@ int Sort::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
                           err);
 
     SortOptions options;
-    options.Style = parser.isSet(numeric)     ? SortStyle::Numeric
+    options.style = parser.isSet(numeric)     ? SortStyle::Numeric
                     : parser.isSet(automatic) ? SortStyle::Automatic
                                               : SortStyle::Alphabetic;
-    options.Direction
+    options.direction
             = parser.isSet(descending) ? SortDirection::Descending : SortDirection::Ascending;
-    options.CaseSensitive = !parser.isSet(ignoreCase);
+    options.caseSensitive = !parser.isSet(ignoreCase);
 
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
         SortGrid grid = loadSheet(files.at(0));
-        grid.SortByColumn(col, options);
-        grid.SaveToFile(files.at(1), ',');
+        grid.sortByColumn(col, options);
+        grid.saveToFile(files.at(1), ',');
     });
 }
 

@@ -5,7 +5,7 @@
 namespace velquon::cli {
 
 // velquon-cli sort IN OUT --column C [style] [--descending] [--ignore-case]: one
-// SortByColumn on the sheet's archer rows, written to OUT.
+// sortByColumn on the sheet's archer rows, written to OUT.
 class Sort : public Command
 {
 public:

@@ -30,7 +30,7 @@ int Teams::execute(const QStringList &arguments, QTextStream &, QTextStream &err
         if (const auto refusal
             = teamTotals(table, table.rowCount() - 1, settings.TeamTopCount, grids))
             throw Failure(*refusal);
-        sheet.teamSummary.SaveToFile(files.at(1), ',');
+        sheet.teamSummary.saveToFile(files.at(1), ',');
     });
 }
 

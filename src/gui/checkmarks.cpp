@@ -3,6 +3,7 @@
 #include "endgridwidget.h"
 #include "gridmodel.h"
 #include "mainwindow.h"
+#include "plaintext.h"
 #include "windowtexts.h"
 
 #include "sheet/archerchecks.h"
@@ -69,7 +70,7 @@ void CheckMarks::showPanelChecks()
         const QStringList notes = fieldNotes.value(field);
         QStringList tip{m_plainTips.value(field)};
         tip.removeAll(QString());
-        const QString newTip = (tip + notes).join(QLatin1Char('\n'));
+        const QString newTip = plainToolTip((tip + notes).join(QLatin1Char('\n')));
         if (field->toolTip() == newTip)
             continue;
         field->setToolTip(newTip);

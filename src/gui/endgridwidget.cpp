@@ -1,5 +1,6 @@
 #include "endgridwidget.h"
 
+#include "plaintext.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
 #include "text/failure.h"
@@ -16,9 +17,12 @@ namespace velquon {
 
 namespace {
 constexpr int kLine = 1; // grid line width
-// A score being typed: pale yellow under a dark-blue, underlined value with a caret.
+// A score being typed: pale yellow under a dark-blue, underlined value with a caret; red
+// while the typed text is no score, so nothing is entered from it unseen.
 const QColor kTypingBackground(255, 246, 191);
 const QColor kTypingInk(0, 0, 139);
+const QColor kNoScoreInk(Qt::red);
+const QColor kFocusFrame(0, 90, 200);
 } // namespace
 
 EndGridWidget::EndGridWidget(Sheet &sheet, QWidget *parent)
@@ -82,7 +86,7 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
             }
             if (current && !fixed && !m_sheet.typedScore().isEmpty()) {
                 painter.fillRect(cell, kTypingBackground);
-                painter.setPen(kTypingInk);
+                painter.setPen(m_sheet.typedScoreValid() ? kTypingInk : kNoScoreInk);
                 QFont font = painter.font();
                 font.setUnderline(true);
                 painter.setFont(font);
@@ -125,8 +129,25 @@ void EndGridWidget::paintEvent(QPaintEvent *event)
             }
         }
     }
+    // The keyboard's place stands out, as the panel's focused field does.
+    if (hasFocus()) {
+        painter.setPen(QPen(kFocusFrame, 2));
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
     if (!failure.isEmpty())
         emit paintFailed(failure);
+}
+
+void EndGridWidget::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void EndGridWidget::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void EndGridWidget::mouseMoveEvent(QMouseEvent *event)
@@ -172,9 +193,14 @@ bool EndGridWidget::event(QEvent *event)
     }
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
+        const StringGrid &grid = m_sheet.endGrid;
+        if (!m_sheet.typedScoreValid() && cellRect(grid.col(), grid.row()).contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), typedScoreTip(), this);
+            return true;
+        }
         for (auto it = m_marked.cbegin(); it != m_marked.cend(); ++it) {
             if (cellRect(it.key().first, it.key().second).contains(help->pos())) {
-                QToolTip::showText(help->globalPos(), it.value(), this);
+                QToolTip::showText(help->globalPos(), plainToolTip(it.value()), this);
                 return true;
             }
         }
@@ -193,7 +219,7 @@ bool EndGridWidget::typeKey(const QKeyEvent *event)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         if (!m_sheet.typeDigit(key - Qt::Key_0))
             QApplication::beep();
-        update();
+        typedChanged();
         return true;
     }
     switch (key) {
@@ -202,19 +228,22 @@ bool EndGridWidget::typeKey(const QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        // A typed text that is no score enters nothing until it is corrected or cancelled.
         if (const auto value = m_sheet.takeTypedScore())
             emit scoreChosen(*value);
-        update();
+        else if (!m_sheet.typedScore().isEmpty())
+            QApplication::beep();
+        typedChanged();
         return true;
     case Qt::Key_Backspace:
         m_sheet.eraseTypedDigit();
-        update();
+        typedChanged();
         return true;
     case Qt::Key_Escape:
         if (m_sheet.typedScore().isEmpty())
             return false;
         m_sheet.cancelTypedScore();
-        update();
+        typedChanged();
         return true;
     case Qt::Key_Delete:
         emit endCleared();
@@ -223,6 +252,25 @@ bool EndGridWidget::typeKey(const QKeyEvent *event)
     default:
         return false;
     }
+}
+
+QString EndGridWidget::typedScoreTip() const
+{
+    if (m_sheet.typedScoreValid())
+        return {};
+    return texts::kNoScoreTyped.arg(QString::fromLatin1(m_sheet.typedScore()));
+}
+
+// The tooltip says at once why the typed text is red, and goes once it is a score again.
+void EndGridWidget::typedChanged()
+{
+    update();
+    if (m_sheet.typedScoreValid()) {
+        QToolTip::hideText();
+        return;
+    }
+    const QRect cell = cellRect(m_sheet.endGrid.col(), m_sheet.endGrid.row());
+    QToolTip::showText(mapToGlobal(cell.bottomLeft()), typedScoreTip(), this, cell);
 }
 
 void EndGridWidget::keyPressEvent(QKeyEvent *event)

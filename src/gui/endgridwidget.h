@@ -24,6 +24,8 @@ public:
 
     QMenu *popupMenu() const { return m_popup; }
     QRect cellRect(int col, int row) const;
+    // The tooltip over a typed text that is no score; empty while it is one.
+    QString typedScoreTip() const;
     // Cells whose numbers cannot be right, with the reasons (shown as tooltips).
     void setMarkedCells(const QMap<std::pair<int, int>, QString> &cells);
 
@@ -42,10 +44,13 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void buildScoreMenu();
     bool typeKey(const QKeyEvent *event);
+    void typedChanged();
 
     Sheet &m_sheet;
     QMenu *m_popup = nullptr;

@@ -124,6 +124,25 @@ EntryPanel::EntryPanel(Sheet &sheet, UserDialogs &dialogs, QWidget *parent)
     m_endGrid = new EndGridWidget(m_sheet, this);
     m_endGrid->setGeometry(8, 128, 301, 150);
 
+    // Tab from the end grid goes straight to the bib, then along the panel's fields; the
+    // read-only Total is skipped (a click still selects its text).
+    setStyleSheet(texts::kFocusStyle);
+    findChild<QLineEdit *>(QStringLiteral("totalField"))->setFocusPolicy(Qt::ClickFocus);
+    QWidget *previous = m_endGrid;
+    for (const char *name : {"bibField",
+                             "nameField",
+                             "affiliationField",
+                             "hitsField",
+                             "tensField",
+                             "xsField",
+                             "remark1Field",
+                             "remark2Field",
+                             "remark3Field"}) {
+        QWidget *field = findChild<QWidget *>(QString::fromLatin1(name));
+        setTabOrder(previous, field);
+        previous = field;
+    }
+
     for (int n = 1; n <= 61; ++n) {
         const QRect where
                 = n == 1 ? QRect(309, 128, 25, 25)
@@ -145,6 +164,7 @@ QToolButton *EntryPanel::scoreButton(int value) const
 QLabel *EntryPanel::addLabel(QWidget *parent, const QString &text, int x, int y)
 {
     auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
     label->move(x, y);
     label->adjustSize();
     return label;

@@ -26,13 +26,8 @@ FileListPane::FileListPane(Sheet &sheet,
     fileList = new QListWidget(panel);
     fileList->setObjectName(QStringLiteral("fileList"));
     fileList->setGeometry(576, 24, 121, 257);
-    // Built once, when the folder is set: a sheet saved later is listed from the next start.
-    QFileIconProvider icons;
-    for (const QString &path : sheetFileList(folder)) {
-        const QFileInfo info(path);
-        auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
-        item->setData(Qt::UserRole, path);
-    }
+    m_folder = folder;
+    reload();
     // A pick is a selection by mouse or arrow keys. Keyboard focus alone only makes an
     // entry current, which selects nothing.
     connect(fileList, &QListWidget::itemSelectionChanged, this, [this] {
@@ -40,9 +35,24 @@ FileListPane::FileListPane(Sheet &sheet,
         if (m_showingHeldSheet || picked.isEmpty())
             return;
         const QString path = picked.first()->data(Qt::UserRole).toString();
-        runCommand(m_dialogs, [&] { switchToListedSheet(m_sheet, m_dialogs, path); });
-        onPicked();
+        bool switched = false;
+        runCommand(m_dialogs, [&] { switched = switchToListedSheet(m_sheet, m_dialogs, path); });
+        onPicked(switched);
     });
+}
+
+void FileListPane::reload()
+{
+    m_showingHeldSheet = true;
+    fileList->clear();
+    QFileIconProvider icons;
+    for (const QString &path : sheetFileList(m_folder)) {
+        const QFileInfo info(path);
+        auto *item = new QListWidgetItem(icons.icon(info), info.fileName(), fileList);
+        item->setData(Qt::UserRole, path);
+    }
+    m_showingHeldSheet = false;
+    showHeldSheet();
 }
 
 void FileListPane::showHeldSheet()

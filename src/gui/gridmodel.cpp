@@ -1,5 +1,6 @@
 #include "gridmodel.h"
 
+#include "plaintext.h"
 #include "text/cp932.h"
 #include "windowtexts.h"
 
@@ -36,6 +37,12 @@ void GridModel::setRowNotes(std::function<QString(int)> notes)
     endResetModel();
 }
 
+void GridModel::setRowTies(std::function<QString(int)> ties)
+{
+    m_rowTies = std::move(ties);
+    refreshRowNotes();
+}
+
 void GridModel::refreshRowNotes()
 {
     m_noteCache.clear();
@@ -50,17 +57,28 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     if (role == Qt::DisplayRole)
         return fromCp932(m_grid.cell(gridCol(index.column()), gridRow(index.row())));
-    if ((role != Qt::BackgroundRole && role != Qt::ToolTipRole) || !m_rowNotes)
+    if ((role != Qt::BackgroundRole && role != Qt::ToolTipRole) || (!m_rowNotes && !m_rowTies))
         return {};
     const int row = gridRow(index.row());
-    auto note = m_noteCache.constFind(row);
-    if (note == m_noteCache.cend())
-        note = m_noteCache.insert(row, m_rowNotes(row));
-    if (note->isEmpty())
-        return {};
-    if (role == Qt::ToolTipRole)
-        return *note;
-    return texts::kMarkedBackground;
+    QString note;
+    if (m_rowNotes) {
+        auto cached = m_noteCache.constFind(row);
+        if (cached == m_noteCache.cend())
+            cached = m_noteCache.insert(row, m_rowNotes(row));
+        note = *cached;
+    }
+    const QString tie = m_rowTies ? m_rowTies(row) : QString();
+    if (role == Qt::ToolTipRole) {
+        QStringList tips;
+        for (const QString &text : {note, tie}) {
+            if (!text.isEmpty())
+                tips << text;
+        }
+        return tips.isEmpty() ? QVariant() : QVariant(plainToolTip(tips.join(QLatin1Char('\n'))));
+    }
+    if (!note.isEmpty())
+        return texts::kMarkedBackground;
+    return tie.isEmpty() ? QVariant() : QVariant(texts::kTieBackground);
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -124,8 +142,9 @@ void GridModel::flush()
         const int top = std::max(0, modelRow(m_top));
         const int bottom = std::min(m_rows - 1, modelRow(m_bottom));
         // A written cell can change its whole row's mark.
-        const int left = m_rowNotes ? 0 : std::max(0, m_left - m_fixedCols);
-        const int right = m_rowNotes ? m_cols - 1 : std::min(m_cols - 1, m_right - m_fixedCols);
+        const bool marks = m_rowNotes || m_rowTies;
+        const int left = marks ? 0 : std::max(0, m_left - m_fixedCols);
+        const int right = marks ? m_cols - 1 : std::min(m_cols - 1, m_right - m_fixedCols);
         if (top <= bottom && left <= right)
             emit dataChanged(index(top, left),
                              index(bottom, right),

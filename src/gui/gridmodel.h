@@ -35,6 +35,10 @@ public:
     void setRowNotes(std::function<QString(int gridRow)> notes);
     // The notes depend on something besides the cells (a setting): ask them all again.
     void refreshRowNotes();
+    // A second mark for rows, below the notes: the text of a grid row (empty for none) is
+    // added to its tooltip and, where it has no note, gives it the tie background. Asked
+    // for every paint, so it must be cheap; refreshRowNotes shows a change.
+    void setRowTies(std::function<QString(int gridRow)> ties);
 
     // Called by the grid's notifications (the owner forwards them).
     void cellWritten(int col, int row);
@@ -57,6 +61,7 @@ private:
     bool m_layoutDirty = false;
     int m_top = -1, m_bottom = -1, m_left = -1, m_right = -1;
     std::function<QString(int)> m_rowNotes;
+    std::function<QString(int)> m_rowTies;
     mutable QHash<int, QString> m_noteCache;
 };
 

@@ -18,8 +18,8 @@ HeaderClickSort::HeaderClickSort(QTableView *view,
     , m_run(std::move(run))
 {
     m_view->horizontalHeader()->viewport()->installEventFilter(this);
-    m_grid.OnBusyBegin = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
-    m_grid.OnBusyEnd = [] { QApplication::restoreOverrideCursor(); };
+    m_grid.onBusyBegin = [] { QApplication::setOverrideCursor(Qt::WaitCursor); };
+    m_grid.onBusyEnd = [] { QApplication::restoreOverrideCursor(); };
 }
 
 bool HeaderClickSort::eventFilter(QObject *watched, QEvent *event)

@@ -11,7 +11,7 @@ namespace velquon {
 class SortGrid;
 
 // Forwards a mouse release over a grid view's header to the grid's header-click sort,
-// which sorts only while the grid's ClickSorting is on. Failures go to `report`.
+// which sorts only while the grid's clickSorting is on. Failures go to `report`.
 class HeaderClickSort : public QObject
 {
     Q_OBJECT

@@ -92,6 +92,15 @@ KeyboardCommands::KeyboardCommands(MainWindow &window,
                 bibSearchField->selectAll();
             });
 
+    // Ctrl+B: the panel's first field, from anywhere (Tab from the end grid goes there too).
+    connect(addWindowAction("actionFocusBib", QKeySequence(Qt::CTRL | Qt::Key_B)),
+            &QAction::triggered,
+            this,
+            [bibField] {
+                bibField->setFocus(Qt::ShortcutFocusReason);
+                bibField->selectAll();
+            });
+
     // Enter on a row of the table chooses that archer for scoring.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
         auto *choose = new QShortcut(
@@ -116,12 +125,21 @@ void KeyboardCommands::jumpToBib(bool typingDone)
     bool found = false;
     if (toCp932(bibSearchField->text().trimmed(), &bib))
         runCommand(m_window.dialogs(), [&] { found = m_sheet.selectArcherByBib(bib); });
+    if (found && m_notFoundShown) {
+        m_notFoundShown = false;
+        m_window.showStatus({});
+    }
     if (!typingDone)
         return;
-    if (found)
+    if (found) {
         endGrid->setFocus();
-    else
-        QApplication::beep();
+        return;
+    }
+    QApplication::beep();
+    if (!bibSearchField->text().trimmed().isEmpty()) {
+        m_window.showStatus(texts::kBibNotFound.arg(bibSearchField->text().trimmed()));
+        m_notFoundShown = true;
+    }
 }
 
 } // namespace velquon

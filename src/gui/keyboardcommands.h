@@ -15,8 +15,9 @@ class Sheet;
 
 // The window's keyboard commands: Ctrl+N, Ctrl+O and Ctrl+S on their menu items, Page Up and
 // Page Down to the previous and next archer, Ctrl+G and the bib search field in the menu
-// bar, Enter on a row of the table, and where the keyboard goes after each command (the bib
-// of a new archer, the ends of an opened sheet, the table after a ranking).
+// bar (a bib not found is said in the status line), Ctrl+B to the bib field, Enter on a row
+// of the table, and where the keyboard goes after each command (the bib of a new archer,
+// the ends of an opened sheet, the table after a ranking).
 class KeyboardCommands : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,7 @@ private:
     Sheet &m_sheet;
     EndGridWidget *endGrid;
     QLineEdit *bibSearchField = nullptr;
+    bool m_notFoundShown = false;
 };
 
 } // namespace velquon

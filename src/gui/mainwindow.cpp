@@ -14,11 +14,15 @@
 #include "printitems.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
+#include "rankties.h"
 #include "recoverycopies.h"
 #include "resultspagedialog.h"
+#include "scorecarditems.h"
 #include "scoreentry.h"
 #include "settingsdialog.h"
+#include "sheettitle.h"
 #include "teaminsertdialog.h"
+#include "windowtexts.h"
 
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
@@ -35,6 +39,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -64,6 +69,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     , m_qtShell(std::make_unique<QtShell>())
     , m_sheetFolder(sheetFolder)
     , m_recoveryCopies(new RecoveryCopies(sheet, m_relay, this))
+    , m_title(new SheetTitle(sheet, this))
 {
     m_relay.target = m_qtDialogs.get();
     m_shell.target = m_qtShell.get();
@@ -87,12 +93,15 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     entryPanel = new EntryPanel(m_sheet, m_relay, m_central);
     new ScoreEntry(m_sheet, m_relay, *entryPanel, this);
     m_fileList = new FileListPane(m_sheet, m_relay, sheetFolder, entryPanel);
-    m_fileList->onPicked = [this] {
+    m_fileList->onPicked = [this](bool switched) {
+        if (switched)
+            m_title->clean();
         refreshFromSheet();
         noteSheetChange();
     };
     m_teamInsertDialog = new TeamInsertDialog(m_relay, this);
     m_printItems = new PrintItems(m_sheet, m_relay, scoreTable, this);
+    m_printItems->useRepeatNamesItem(action("actionRepeatNames"), m_sheet.settingsFileName);
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
     registerResources();
@@ -102,9 +111,12 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     connectCommands();
     m_checkMarks = new CheckMarks(*this, m_sheet, m_tableModel, entryPanel->endGrid());
     new KeyboardCommands(*this, m_sheet, scoreTable, entryPanel->endGrid());
+    new RankTies(*this, m_sheet, scoreTable, m_tableModel);
+    new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
+    cleanWhenDrawn(); // the untouched sheet of the start
 
     focusTimer = new QTimer(this);
     focusTimer->setObjectName(QStringLiteral("focusTimer"));
@@ -158,10 +170,12 @@ void MainWindow::createTable()
     SortGrid &grid = m_sheet.scoreTable;
     grid.onCellWritten = [this](int col, int row) {
         m_tableModel->cellWritten(col, row);
+        m_title->changed();
         noteSheetChange();
     };
     grid.onLayoutChanged = [this] {
         m_tableModel->layoutChanged();
+        m_title->changed();
         noteSheetChange();
     };
     grid.onCurrentChanged = [this] {
@@ -184,7 +198,7 @@ void MainWindow::createTable()
                 if (m_followingCore || !current.isValid())
                     return;
                 const int row = m_tableModel->gridRow(current.row());
-                runCommand(m_relay, [&] { m_sheet.scoreTable.setRow(row); });
+                runCommand(m_relay, [&] { m_sheet.selectArcher(row); });
                 showCurrentRow();
                 // A mouse press selects the pressed row after this signal; the view goes
                 // back to the core's row once the press is handled, so a refused
@@ -230,8 +244,12 @@ ResultsPageDialog &MainWindow::resultsPageDialog()
 {
     // Its folder tree reads the disk from the root down and fetches an icon for every
     // folder: made at start-up, that work would delay the window's first paint.
-    if (!m_resultsPageDialog)
+    if (!m_resultsPageDialog) {
         m_resultsPageDialog = new ResultsPageDialog(m_sheet, m_relay, m_shell, m_sheetFolder, this);
+        m_resultsPageDialog->onWritten = [this](const QString &path) {
+            showStatus(texts::kResultsPageWritten.arg(QFileInfo(path).fileName()));
+        };
+    }
     return *m_resultsPageDialog;
 }
 
@@ -270,11 +288,22 @@ void MainWindow::onMenu(const char *name, const std::function<void()> &command)
 void MainWindow::connectCommands()
 {
     onMenu("actionNewSheet", [this] {
-        newSheet(m_sheet, m_relay);
+        if (!newSheet(m_sheet, m_relay))
+            return;
         m_recoveryCopies->markUntouchedWhenDrawn();
+        cleanWhenDrawn();
     });
-    onMenu("actionOpenSheet", [this] { openSheet(m_sheet, m_relay); });
-    onMenu("actionSaveSheet", [this] { saveSheet(m_sheet, m_relay); });
+    onMenu("actionOpenSheet", [this] {
+        if (openSheet(m_sheet, m_relay))
+            m_title->clean();
+    });
+    onMenu("actionSaveSheet", [this] {
+        if (!saveSheet(m_sheet, m_relay))
+            return;
+        m_title->clean();
+        m_fileList->reload();
+        showStatus(texts::kSaved.arg(m_title->fileName()));
+    });
     onMenu("actionInsertArcher", [this] { insertArcher(m_sheet, m_relay); });
     onMenu("actionDeleteArcher", [this] { deleteArcher(m_sheet); });
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
@@ -295,7 +324,10 @@ void MainWindow::connectCommands()
     onMenu("actionRankByDistanceD", [this] { rankByDistanceD(m_sheet); });
     onMenu("actionPrint", [this] { m_printItems->printTable(); });
     onMenu("actionPrintPreview", [this] { m_printItems->previewPrint(); });
-    onMenu("actionPrintToPdf", [this] { m_printItems->printToPdfFile(); });
+    onMenu("actionPrintToPdf", [this] {
+        if (const std::optional<QString> path = m_printItems->printToPdfFile())
+            showStatus(texts::kPdfWritten.arg(QFileInfo(*path).fileName()));
+    });
     onMenu("actionSettings", [this] {
         const auto layout = editSettings(
                 m_sheet, m_settingsDialog->form(), [this] { return m_settingsDialog->runModal(); });
@@ -318,7 +350,7 @@ void MainWindow::connectCommands()
 
 void MainWindow::refreshFromSheet()
 {
-    setWindowTitle(m_sheet.caption);
+    m_title->show();
     m_fileList->showHeldSheet();
     for (int d = 0; d < DistanceCount; ++d)
         action(kDistanceRankingActions[d])->setText(fromCp932(m_sheet.rankingMenuCaptions[d]));
@@ -355,6 +387,15 @@ void MainWindow::noteSheetChange()
     m_recoveryCopies->noteSheetChange();
 }
 
+void MainWindow::cleanWhenDrawn()
+{
+    // After the end grid's drawing, which stores the fresh panel into row 1.
+    if (m_sheet.endGridDirty())
+        QTimer::singleShot(0, m_title, &SheetTitle::clean);
+    else
+        m_title->clean();
+}
+
 void MainWindow::showPanelChecks()
 {
     if (m_checkMarks) // null while the window is being built
@@ -371,6 +412,10 @@ void MainWindow::createMenu()
     addItem(file, "actionPrint", QStringLiteral("印刷"));
     addItem(file, "actionPrintPreview", QStringLiteral("印刷プレビュー"));
     addItem(file, "actionPrintToPdf", QStringLiteral("PDFファイルに出力"));
+    addItem(file, "actionRepeatNames", QStringLiteral("ゼッケンと氏名を各ページに印刷"));
+    addItem(file, "actionPrintScoreCards", QStringLiteral("記録用紙の印刷…"));
+    addItem(file, "actionMissingEnds", QStringLiteral("未入力一覧"));
+    addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));

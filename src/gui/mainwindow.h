@@ -30,6 +30,7 @@ class RecoveryStore;
 class ResultsPageDialog;
 class SettingsDialog;
 class Sheet;
+class SheetTitle;
 class TeamInsertDialog;
 class UserDialogs;
 
@@ -78,6 +79,7 @@ private:
     void showCurrentRow();
     void showPanelChecks();
     void noteSheetChange();
+    void cleanWhenDrawn();
 
     Sheet &m_sheet;
     // Every window of the program asks through the relay, so tests can swap the dialogs.
@@ -115,6 +117,7 @@ private:
     // The window's parts, children of the window; ScoreEntry and KeyboardCommands need no
     // calls after they are made, so only these are held.
     RecoveryCopies *m_recoveryCopies = nullptr;
+    SheetTitle *m_title = nullptr;
     FileListPane *m_fileList = nullptr;
     PrintItems *m_printItems = nullptr;
     CheckMarks *m_checkMarks = nullptr;

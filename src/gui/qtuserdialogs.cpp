@@ -15,6 +15,8 @@ DialogButton QtUserDialogs::ask(const DialogRequest &request)
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(request.caption);
+    // Messages carry file names and sheet texts: never markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(request.text);
     switch (request.kind) {
     case DialogRequest::Kind::Question:

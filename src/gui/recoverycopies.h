@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -10,6 +11,8 @@ class QTimer;
 namespace velquon {
 
 class RecoveryKeeper;
+struct RecoveryJob;
+struct RecoveryOutcome;
 class RecoveryStore;
 class Sheet;
 class UserDialogs;
@@ -18,6 +21,9 @@ class UserDialogs;
 // follows every change within a second (a precise single-shot timer, "recoveryTimer"); a
 // failure to write it goes to the status line once, never to a box over the entry. The copy
 // a program that did not end left behind is offered back first.
+//
+// The table's bytes are taken on the window's thread and written on a thread of their own
+// ("recoveryWriter"): a disk that takes seconds to sync never holds up a key.
 class RecoveryCopies : public QObject
 {
     Q_OBJECT
@@ -34,8 +40,11 @@ public:
     void noteSheetChange();
     // The table as it will stand once the end grid is drawn is an untouched sheet.
     void markUntouchedWhenDrawn();
-    // The program ends cleanly: the copy goes.
+    // The program ends cleanly: a write under way is waited for, then the copy goes.
     void cleanEnd();
+
+    // For tests: runs on the writing thread just before each write or removal.
+    std::function<void()> beforeWrite;
 
     // The status line's new text.
     std::function<void(const QString &text)> onStatus;
@@ -44,12 +53,18 @@ public:
 
 private:
     void writeRecoveryCopy();
+    void jobFinished(const RecoveryJob &job, const RecoveryOutcome &outcome);
+    void scheduleDue();
 
     Sheet &m_sheet;
     UserDialogs &m_dialogs;
     RecoveryStore *m_recoveryStore = nullptr;
     std::unique_ptr<RecoveryKeeper> m_recovery;
     QTimer *m_recoveryTimer = nullptr;
+    QThread m_writerThread;
+    QObject *m_writer = nullptr; // lives on m_writerThread; its queue runs the jobs in order
+    bool m_jobRunning = false;
+    bool m_ended = false;
 };
 
 } // namespace velquon

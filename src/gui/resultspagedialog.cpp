@@ -148,6 +148,8 @@ void ResultsPageDialog::publish(bool openInBrowser)
     QApplication::restoreOverrideCursor();
     if (failure)
         showError(m_dialogs, *failure);
+    else if (onWritten)
+        onWritten(choice.path);
 }
 
 } // namespace velquon

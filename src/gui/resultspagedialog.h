@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QFileSystemModel;
 class QLineEdit;
 class QListWidget;
@@ -33,6 +35,9 @@ public:
     QString folder() const { return m_folder; }
     // Moves the folder tree, as a click on a folder does.
     void showFolder(const QString &folder);
+
+    // The page was written to this path.
+    std::function<void(const QString &path)> onWritten;
 
 private:
     // Builds and writes the page under the busy cursor; a failure is shown once the

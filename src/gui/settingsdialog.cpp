@@ -4,6 +4,7 @@
 #include "platform/userdialogs.h"
 #include "text/cp932.h"
 #include "text/failure.h"
+#include "tiebreakgroup.h"
 #include "windowtexts.h"
 
 #include <QButtonGroup>
@@ -97,8 +98,10 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
     m_tabs->setStyleSheet(QStringLiteral(
             "QTabBar::tab { padding: 3px 7px; margin-right: 1px; border: 1px solid #a0a0a0;"
             " border-bottom: none; border-top-left-radius: 3px; border-top-right-radius: 3px;"
-            " background: #e4e4e4; }"
-            "QTabBar::tab:selected { background: palette(window); }"));
+            " background: #d4d4d4; color: #505050; margin-top: 3px; }"
+            // The page being edited stands out: raised, white, bold, with a coloured top edge.
+            "QTabBar::tab:selected { background: white; color: black; font-weight: bold;"
+            " margin-top: 0px; border-top: 3px solid #1f5fbf; }"));
     for (int i = 1; i <= SettingsPageCount; ++i)
         m_tabs->addTab(kCaption + QChar(u'０' + i));
     m_tabs->setGeometry(4, 8, 468, m_tabs->sizeHint().height());
@@ -134,14 +137,10 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
         m_presets->addItem(fromCp932(preset));
     m_presets->setCurrentIndex(-1);
     m_presets->setGeometry(8, 52, 160, kFieldHeight);
-    connect(m_presets, &QComboBox::currentTextChanged, this, [this](const QString &text) {
-        if (m_showing)
-            return;
-        readControls();
-        QByteArray bytes;
-        toCp932(text, &bytes);
-        m_form.setPresetText(bytes);
-    });
+    // Typing a preset's text applies it, and so does choosing one from the list, also the
+    // one the box already shows (which changes no text).
+    connect(m_presets, &QComboBox::currentTextChanged, this, &SettingsDialog::applyPreset);
+    connect(m_presets, &QComboBox::textActivated, this, &SettingsDialog::applyPreset);
 
     QGroupBox *team = addGroup(m_page, "teamTopCountGroup", kTeamGroup, {4, 340, 280, 52});
     addLabel(team, kTeamBefore, {8, 25});
@@ -152,11 +151,13 @@ SettingsDialog::SettingsDialog(const QString &settingsFileName,
     addLabel(hits, kHitsLabel, {8, 25});
     m_defaultHits
             = addSpinEdit("defaultHitsField", hits, MaxDefaultHits, {100, 21, 48, kFieldHeight});
+    m_tieBreak = new TieBreakGroup(m_page, {4, 394, 458, 40});
 
-    connect(addDialogButton(this, "okButton", kOkCaption, {300, 444, 80, 25}),
-            &QPushButton::clicked,
-            this,
-            &SettingsDialog::accept);
+    // Return is OK, Escape Cancel: every field holds a whole setting, so there is nothing
+    // half filled that Return could close on.
+    QPushButton *ok = addDialogButton(this, "okButton", kOkCaption, {300, 444, 80, 25});
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &SettingsDialog::accept);
     connect(addDialogButton(this, "cancelButton", kCancelCaption, {388, 444, 80, 25}),
             &QPushButton::clicked,
             this,
@@ -213,6 +214,16 @@ SettingsDialog::addSpinEdit(const char *name, QWidget *parent, int maxValue, QRe
     return spin;
 }
 
+void SettingsDialog::applyPreset(const QString &text)
+{
+    if (m_showing)
+        return;
+    readControls();
+    QByteArray bytes;
+    toCp932(text, &bytes);
+    m_form.setPresetText(bytes);
+}
+
 void SettingsDialog::readControls()
 {
     SettingsPage &page = m_form.page;
@@ -223,6 +234,7 @@ void SettingsDialog::readControls()
         page.redThresholds[d] = m_thresholds[d]->value();
     page.teamTopCount = m_teamTopCount->value();
     page.defaultHits = m_defaultHits->value();
+    m_tieBreak->readPage(page);
 }
 
 void SettingsDialog::showPage()
@@ -240,6 +252,7 @@ void SettingsDialog::showPage()
     }
     m_teamTopCount->setValue(page.teamTopCount);
     m_defaultHits->setValue(page.defaultHits);
+    m_tieBreak->showPage(page);
     m_showing = false;
 }
 

@@ -15,6 +15,7 @@ class QTabBar;
 
 namespace velquon {
 
+class TieBreakGroup;
 class UserDialogs;
 
 // "設定": nine pages of settings on one set of controls, shown over the core's SettingsForm.
@@ -47,6 +48,7 @@ private:
     QLineEdit *addTextField(const char *name, QWidget *parent, QByteArray &text, QRect geometry);
     QSpinBox *addSpinEdit(const char *name, QWidget *parent, int maxValue, QRect geometry);
     void changeTab(int index);
+    void applyPreset(const QString &text);
     void showPage();
     void readControls();
 
@@ -61,6 +63,7 @@ private:
     QComboBox *m_presets = nullptr;
     QSpinBox *m_teamTopCount = nullptr;
     QSpinBox *m_defaultHits = nullptr;
+    TieBreakGroup *m_tieBreak = nullptr;
     bool m_showing = false;
 };
 

@@ -52,6 +52,8 @@ TeamInsertDialog::TeamInsertDialog(UserDialogs &dialogs, QWidget *parent)
     }
     m_okButton = addDialogButton(this, "okButton", kOkCaption, {8, 352, 81, 25});
     m_cancelButton = addDialogButton(this, "cancelButton", kCancelCaption, {97, 352, 81, 25});
+    // The team is typed field after field; Enter then inserts it, as OK does.
+    m_okButton->setDefault(true);
     connect(m_okButton, &QPushButton::clicked, this, &TeamInsertDialog::accept);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

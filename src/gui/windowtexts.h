@@ -36,8 +36,20 @@ inline const QString kDown = QStringLiteral("↓");
 inline const QString kPreviousArcherTip = QStringLiteral("前の人 (Page Up)");
 inline const QString kNextArcherTip = QStringLiteral("次の人 (Page Down)");
 inline const QString kBibSearchTip = QStringLiteral("ゼッケンで選手を選ぶ (Ctrl+G)");
+inline const QString kBibNotFound = QStringLiteral("ゼッケン %1 は見つかりません");
+inline const QString kSaved = QStringLiteral("保存しました: %1");
+inline const QString kResultsPageWritten = QStringLiteral("HTMLファイルを作成しました: %1");
+inline const QString kPdfWritten = QStringLiteral("PDFファイルに出力しました: %1");
+// The focused field stands out, so the operator always sees where a key will go.
+inline const QString kFocusStyle = QStringLiteral(
+        "QLineEdit:focus, QAbstractSpinBox:focus { border: 2px solid rgb(0, 90, 200); }");
 // Fields and rows whose numbers cannot be right.
 inline const QColor kMarkedBackground{255, 218, 218};
+// A typed score that is no score (above 60, or three digits): %1 the typed digits.
+inline const QString kNoScoreTyped = QStringLiteral(
+        "%1 は 0～60 の点数ではありません。Backspace で直すか Esc で取り消してください");
+// Rows that share a rank after a score order.
+inline const QColor kTieBackground{255, 244, 196};
 inline const QString kNotCp932
         = QStringLiteral("この文字はシートに保存できません（シフトJISにない文字です）");
 

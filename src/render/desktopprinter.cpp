@@ -39,7 +39,7 @@ PrintCanvas &DesktopPrinter::beginDocument()
     document->writer = std::make_unique<QPdfWriter>(&document->buffer);
     document->writer->setCreator(QStringLiteral("Velquon"));
     document->writer->setResolution(printer.resolution());
-    document->writer->setPageLayout(printer.pageLayout());
+    document->writer->setPageLayout(printableAreaLayout(printer.pageLayout()));
     document->canvas = std::make_unique<PainterCanvas>(*document->writer, m_screenDpi, m_font);
     m_document = std::move(document);
     return *m_document->canvas;
@@ -54,6 +54,12 @@ void DesktopPrinter::endDocument()
     document->canvas.reset();
     document->writer.reset();
     submitPrintJob(lpProgram, document->printerName, document->buffer.data());
+}
+
+QPageLayout printableAreaLayout(QPageLayout printerLayout)
+{
+    printerLayout.setMargins(printerLayout.minimumMargins());
+    return printerLayout;
 }
 
 void submitPrintJob(const QString &lpProgram, const QString &printer, const QByteArray &document)

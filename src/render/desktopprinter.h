@@ -37,6 +37,11 @@ private:
     std::unique_ptr<Document> m_document;
 };
 
+// The printer's page without the margins Qt adds by default, keeping only the printer's own
+// unprintable edges: the device's paint area is then the printable area, from which the grid
+// printer measures its margins.
+QPageLayout printableAreaLayout(QPageLayout printerLayout);
+
 // Hands a finished print file to CUPS for `printer` with an empty job title; a Failure
 // carrying lp's message when CUPS refuses it or lp cannot be run.
 void submitPrintJob(const QString &lpProgram, const QString &printer, const QByteArray &document);

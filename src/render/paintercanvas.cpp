@@ -1,9 +1,11 @@
 #include "paintercanvas.h"
 
+#include "qrcode.h"
 #include "text/cp932.h"
 #include "text/failure.h"
 
 #include <QPagedPaintDevice>
+#include <QPainterPath>
 
 namespace velquon {
 
@@ -11,7 +13,8 @@ PainterCanvas::PainterCanvas(QPagedPaintDevice &device, QSize screenDpi, const Q
     : m_device(device)
     , m_screenDpi(screenDpi)
     , m_font(font, &device)
-    , m_metrics(m_font, &device)
+    , m_gridMetrics(m_font, &device)
+    , m_metrics(m_gridMetrics)
 {
     if (!m_painter.begin(&device))
         throw Failure(QStringLiteral("印刷を始められません"));
@@ -52,6 +55,10 @@ void PainterCanvas::resetStyle()
     m_painter.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     m_painter.setBrush(Qt::NoBrush);
     m_painter.setFont(m_font);
+    if (m_textResized) {
+        m_metrics = m_gridMetrics;
+        m_textResized = false;
+    }
 }
 
 int PainterCanvas::penWidth() const
@@ -90,6 +97,52 @@ void PainterCanvas::drawOutline(const QRect &outline)
     // A stroked QRect reaches one pixel past its width: this puts the lines on the outline's
     // left(), top(), right() and bottom() pixels.
     m_painter.drawRect(outline.adjusted(0, 0, -1, -1));
+}
+
+void PainterCanvas::setTextHeight(int pixels)
+{
+    QFont font(m_font);
+    font.setPixelSize(qMax(1, pixels));
+    m_painter.setFont(font);
+    m_metrics = QFontMetrics(font, &m_device);
+    m_textResized = true;
+}
+
+void PainterCanvas::drawCode(const QRect &box, QByteArrayView data)
+{
+    const QrCode code = encodeQrCode(data);
+    if (code.width == 0)
+        return;
+    // Whole device pixels per module keep every module the same size, so a scanner reads the
+    // code at any resolution it is rendered at.
+    const int side = qMin(box.width(), box.height());
+    const int module = side / (code.width + 2 * kQrQuietZone);
+    if (module < 1)
+        return;
+    const int size = module * code.width;
+    const QPoint origin(box.left() + (box.width() - size) / 2,
+                        box.top() + (box.height() - size) / 2);
+    // Each row's runs of dark modules become one rectangle, all filled at once.
+    QPainterPath path;
+    for (int y = 0; y < code.width; ++y) {
+        for (int x = 0; x < code.width;) {
+            if (!code.isDark(x, y)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < code.width && code.isDark(end, y))
+                ++end;
+            path.addRect(
+                    origin.x() + x * module, origin.y() + y * module, (end - x) * module, module);
+            x = end;
+        }
+    }
+    m_painter.save();
+    m_painter.setPen(Qt::NoPen);
+    m_painter.setBrush(Qt::black);
+    m_painter.drawPath(path);
+    m_painter.restore();
 }
 
 } // namespace velquon

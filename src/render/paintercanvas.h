@@ -31,13 +31,18 @@ public:
     void setPenWidth(int width) override;
     void drawText(QPoint at, const QRect &clip, QByteArrayView text) override;
     void drawOutline(const QRect &outline) override;
+    void setTextHeight(int pixels) override;
+    void drawCode(const QRect &box, QByteArrayView data) override;
 
 private:
     QPagedPaintDevice &m_device;
     QSize m_screenDpi;
     QFont m_font;
     QPainter m_painter;
+    QFontMetrics m_gridMetrics;
+    // The metrics of the font the painter draws text in.
     QFontMetrics m_metrics;
+    bool m_textResized = false;
 };
 
 } // namespace velquon

@@ -14,6 +14,16 @@ QByteArray printToPdf(GridPrinter &gridPrinter,
                       const QPageLayout &layout,
                       int dpi)
 {
+    return drawPdf(
+            [&](PrintCanvas &canvas) { gridPrinter.print(canvas); }, screenDpi, font, layout, dpi);
+}
+
+QByteArray drawPdf(const std::function<void(PrintCanvas &)> &draw,
+                   QSize screenDpi,
+                   const QFont &font,
+                   const QPageLayout &layout,
+                   int dpi)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
@@ -22,7 +32,7 @@ QByteArray printToPdf(GridPrinter &gridPrinter,
         writer.setResolution(dpi);
         writer.setPageLayout(layout);
         PainterCanvas canvas(writer, screenDpi, font);
-        gridPrinter.print(canvas);
+        draw(canvas);
         canvas.finish();
     }
     return buffer.data();

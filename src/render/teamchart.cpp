@@ -1,5 +1,6 @@
 #include "teamchart.h"
 
+#include "teamlegend.h"
 #include "text/cp932.h"
 
 #include <QBarCategoryAxis>
@@ -9,7 +10,6 @@
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QImage>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -107,9 +107,9 @@ std::unique_ptr<QChart> buildTeamChart(const GraphLines &lines, bool valueMarks)
     chart->setMargins(QMargins(4, 8, 4, 4));
     chart->setPlotAreaBackgroundBrush(Qt::white);
     chart->setPlotAreaBackgroundVisible(true);
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->legend()->setFont(chartFont());
-    chart->legend()->setLabelColor(Qt::black);
+    // The chart's own legend reads names as markup and puts them beside the plot, where
+    // long names squeeze the bottom axis: our own legend below the plot shows them plainly.
+    chart->legend()->hide();
 
     // Category i of a bar category axis sits at horizontal value i, where point i + 1 is.
     auto *ends = new QBarCategoryAxis;
@@ -120,7 +120,7 @@ std::unique_ptr<QChart> buildTeamChart(const GraphLines &lines, bool valueMarks)
     ends->setTruncateLabels(false);
     QStringList labels;
     for (const GraphPoint &point : lines[0].points)
-        labels << fromCp932(point.label);
+        labels << fromCp932(point.label).toHtmlEscaped(); // the axis reads its labels as markup
     ends->append(labels);
     auto *values = new QValueAxis;
     values->setLabelsFont(chartFont());
@@ -147,19 +147,13 @@ std::unique_ptr<QChart> buildTeamChart(const GraphLines &lines, bool valueMarks)
             outline->setObjectName(QString::fromLatin1(kOutlineName));
             styleLine(*outline, QColor(96, 96, 96), 4, 4.5);
             addSeries(outline, line);
-            chart->legend()->markers(outline).constFirst()->setVisible(false);
         }
         auto *series = new QLineSeries;
-        series->setName(fromCp932(line.title));
         styleLine(*series, graphLineColour(l), 2, 3);
         styleValueMarks(*series, valueMarks);
         addSeries(series, line);
-        if (l == kWhiteLine) {
-            QLegendMarker *marker = chart->legend()->markers(series).constFirst();
-            marker->setBrush(Qt::white);
-            marker->setPen(QPen(QColor(96, 96, 96)));
-        }
     }
+    new TeamLegend(lines, chartFont(), chart.get());
     return chart;
 }
 

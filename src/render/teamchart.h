@@ -24,10 +24,10 @@ inline constexpr QSize TeamChartSize{609, 385};
 inline constexpr QSize TeamPictureSize{614, 432};
 
 // A line chart of the graph's lines: one line per team in its colour with its name in the
-// legend (lines without points are left out), a mark with the value on every point when
-// `valueMarks`, the bottom axis labelled with line 1's point labels. Japanese text in the
-// IPA P Mincho font. The white fifth line gets a thin dark outline so it shows on the
-// white plot area.
+// legend below the plot (teamlegend.h; lines without points are left out), a mark with the
+// value on every point when `valueMarks`, the bottom axis labelled with line 1's point
+// labels, shown as plain text. Japanese text in the IPA P Mincho font. The white fifth line gets a
+// thin dark outline so it shows on the white plot area.
 std::unique_ptr<QChart> buildTeamChart(const GraphLines &lines, bool valueMarks);
 // Shows or hides the value marks of every line of a chart built above.
 void setValueMarksVisible(QChart &chart, bool visible);

@@ -49,7 +49,8 @@ const Verb kVerbs[] = {
         {"teams", {"teams", "IN", "OUT"}, 1000},
         {"html", {"html", "IN", "OUT"}, 1000},
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
-        {"print", {"print", "IN", "OUT"}, 10000},
+        {"print", {"print", "IN", "OUT"}, 1000},
+        {"scorecards", {"scorecards", "IN", "OUT"}, 10000},
 };
 
 QByteArray repeatedLines(int count, const QByteArray &line)
@@ -185,6 +186,8 @@ Outcome runWithBytes(const QList<QByteArray> &arguments)
     argv.push_back(nullptr);
     const pid_t child = fork();
     if (child == 0) {
+        // As a batch job's environment may be: the drawing verbs must not complain of it.
+        unsetenv("XDG_RUNTIME_DIR");
         dup2(pipeEnds[1], STDERR_FILENO);
         close(pipeEnds[0]);
         execv(VELQUON_CLI, argv.data());
@@ -278,8 +281,8 @@ std::vector<int> adversarialPlaces(int rows)
         return row;
     };
     SortOptions options;
-    options.Style = SortStyle::Custom;
-    options.Compare = [&](const QByteArray &a, const QByteArray &b) {
+    options.style = SortStyle::Custom;
+    options.compare = [&](const QByteArray &a, const QByteArray &b) {
         ++comparisons;
         const int x = rowOf(a);
         const int y = rowOf(b);
@@ -293,7 +296,7 @@ std::vector<int> adversarialPlaces(int rows)
             candidate = y;
         return key[x] - key[y];
     };
-    grid.SortByColumn(0, options);
+    grid.sortByColumn(0, options);
     for (int &k : key) {
         if (k == unfixed)
             k = nextKey++;
@@ -374,6 +377,52 @@ TEST_F(CliBounds, WorstCasesWithinTheLimitsTakeUnderASecondAnd200MB)
 
     write(path("in.csv"), mostCells());
     sort({"--column", "0"}, mostCells);
+
+    // The drawing verbs on the largest texts and tables they take, and on a team name that
+    // would make markup read a file without end. Nothing but the tool's own messages (none
+    // here) may appear on standard error.
+    const QByteArray tableLine = QByteArray("12345,").repeated(37) + "12345";
+    const QByteArray hugeCell = "bib\r\n1,a," + QByteArray(MaxSheetFileBytes - 16, 'y') + "\r\n";
+    const QByteArray ends = QByteArray(",50").repeated(24);
+    const struct
+    {
+        const char *name;
+        QByteArray sheet;
+        QByteArray verb;
+        QByteArray out;
+    } drawings[] = {
+            {"print: one 16 MiB cell", hugeCell, "print", "out.pdf"},
+            {"print: 1000 full lines of the score table",
+             lines(1000, tableLine),
+             "print",
+             "out.pdf"},
+            {"graph: a team name of 16 MiB",
+             "h\r\n1,a," + QByteArray(MaxSheetFileBytes - 200, 'n') + ",,,,,,,," + ends + "\r\n",
+             "graph",
+             "out.png"},
+            {"graph: a team name that is markup",
+             "h\r\n1,a,<img src=\"/dev/zero\"><h1>x</h1>,,,,,,,," + ends + "\r\n",
+             "graph",
+             "out.png"},
+    };
+    for (const auto &drawing : drawings) {
+        SCOPED_TRACE(drawing.name);
+        write(path("in.csv"), drawing.sheet);
+        const QByteArray target = QFile::encodeName(path(drawing.out));
+        const QList<QByteArray> arguments
+                = drawing.verb == "graph" ? QList<QByteArray>{"graph", "end-total", in, target}
+                                          : QList<QByteArray>{"print", in, target};
+        const Outcome outcome = runWithBytes(arguments);
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.err, QByteArray());
+        EXPECT_TRUE(QFileInfo(path(drawing.out)).size() > 0);
+        if (kBounded) {
+            EXPECT_LT(outcome.cpuSeconds, kMaxSeconds);
+            EXPECT_LT(outcome.peakKiB, kMaxPeakKiB);
+        }
+        std::cout << drawing.name << ": " << outcome.cpuSeconds << " s, " << outcome.peakKiB / 1024
+                  << " MiB\n";
+    }
 
     const std::vector<int> places = adversarialPlaces(MaxGridLines - 1);
     const struct

@@ -1,8 +1,20 @@
 #include "cli_fixture.h"
 
+#include "offscreenapp.h"
+#include "teamchart.h"
+#include "teamlegend.h"
+#include "text/cp932.h"
+
 #include <QByteArrayList>
+#include <QChart>
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QImage>
 #include <QProcess>
+
+#include <stdexcept>
 
 using namespace velquon;
 
@@ -38,6 +50,46 @@ QByteArray seriesRow(const QByteArray &team, const QByteArrayList &first, const 
 
 class GraphCli : public velquon::test::Cli
 {
+};
+
+// Lines of `teams` teams with 24 points each, line 1's points labelled with the end numbers.
+GraphLines teamLines(const QList<QByteArray> &names)
+{
+    GraphLines lines;
+    for (int t = 0; t < names.size(); ++t) {
+        lines[t].title = names[t];
+        for (int e = 1; e <= GraphEndCount; ++e)
+            lines[t].points.append(
+                    {double(30 + t + e), t == 0 ? QByteArray::number(e) : QByteArray()});
+    }
+    return lines;
+}
+
+// The chart laid out at the window's size, as the window and the picture show it.
+struct LaidOutChart
+{
+    QGraphicsScene scene;
+    QChart *chart;
+
+    explicit LaidOutChart(const GraphLines &lines)
+        : chart(buildTeamChart(lines, true).release())
+    {
+        scene.addItem(chart);
+        chart->setGeometry(QRectF(QPointF(0, 0), TeamChartSize));
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::sendPostedEvents();
+            chart->layout()->activate();
+        }
+    }
+
+    const TeamLegend &legend() const
+    {
+        for (QGraphicsItem *item : chart->childItems()) {
+            if (const auto *legend = dynamic_cast<const TeamLegend *>(item))
+                return *legend;
+        }
+        throw std::logic_error("no legend");
+    }
 };
 
 } // namespace
@@ -156,4 +208,48 @@ TEST_F(GraphCli, DrawsThePictureWithoutADisplay)
     }
     EXPECT_TRUE(red);
     EXPECT_TRUE(aqua);
+}
+
+// Team names are shown as they are, never read as markup, and cut to their legend column
+// however long they are.
+TEST_F(GraphCli, TheLegendShowsNamesAsPlainTextCutToTheirColumn)
+{
+    ensureOffscreenApplication();
+    const QByteArray markup = "<b>b</b><img src=\"/dev/zero\">";
+    const LaidOutChart shown(teamLines({markup, QByteArray(1 << 20, 'n')}));
+    const QStringList texts = legendTexts(*shown.chart);
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_EQ(texts[0], QString::fromLatin1(markup));
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("nnnn"))) << qPrintable(texts[1]);
+    EXPECT_TRUE(texts[1].endsWith(QChar(0x2026)));
+    EXPECT_LT(texts[1].size(), 300);
+}
+
+// Fifteen long names go below the plot in a few rows, leaving the bottom axis the whole
+// width for its 24 labels.
+TEST_F(GraphCli, FifteenLongNamesLeaveEveryEndLabelRoom)
+{
+    ensureOffscreenApplication();
+    QList<QByteArray> names;
+    for (int t = 0; t < GraphLineCount; ++t) {
+        QString name;
+        for (int c = 0; c < 20; ++c)
+            name += QChar(0x30A2 + (t * 7 + c) % 40);
+        names << cp932(name);
+    }
+    const LaidOutChart shown(teamLines(names));
+    const LegendLayout &legend = shown.legend().layout();
+    const qreal legendTop = shown.legend().pos().y();
+    ASSERT_EQ(legend.entries.size(), GraphLineCount);
+    EXPECT_LE((GraphLineCount + legend.columns - 1) / legend.columns, LegendMaxRows);
+    const QRectF plot = shown.chart->plotArea();
+    for (const LegendEntry &entry : legend.entries) {
+        EXPECT_LE(entry.textBox.right(), TeamChartSize.width());
+        EXPECT_GE(entry.textBox.width(), 100) << "room for a part of the name one can read";
+        EXPECT_GE(legendTop + entry.marker.top(), plot.bottom());
+    }
+    QFont font(QStringLiteral("IPAPMincho"));
+    font.setPixelSize(12);
+    const qreal widestLabel = QFontMetricsF(font).horizontalAdvance(QStringLiteral("24"));
+    EXPECT_GT(plot.width() / GraphEndCount, widestLabel * 1.3) << plot.width();
 }

@@ -2,6 +2,7 @@
 
 #include "text/cp932.h"
 
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -90,4 +91,80 @@ TEST_F(Cli, PrintReportsWhatItCannotDo)
     EXPECT_TRUE(QFileInfo(path("folder.pdf")).isDir());
 
     EXPECT_EQ(run({"print", path("in.csv")}), 2);
+}
+
+// A sheet without archers, even an empty file, prints what it has (the header) on one page.
+TEST_F(Cli, PrintsASheetWithoutArchersAsItsHeader)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray sheet;
+        QString text;
+    } cases[] = {
+            {"empty", QByteArray(), QString()},
+            {"header only",
+             cp932(QStringLiteral("ゼッケン,氏名")) + "\r\n",
+             QStringLiteral("ゼッケン")},
+            {"one short line", "1,2\r\n", QStringLiteral("1")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path("in.csv"), c.sheet);
+        ASSERT_EQ(run({"print", path("in.csv"), path("out.pdf")}), 0) << qPrintable(err);
+        EXPECT_EQ(pageCount(path("out.pdf")), 1);
+        const QString text = pageText(path("out.pdf"), 1).trimmed();
+        EXPECT_TRUE(c.text.isEmpty() ? text.isEmpty() : text.startsWith(c.text))
+                << qPrintable(text);
+    }
+}
+
+// Names whose characters the window's font lacks need a fallback font; the tool prints and
+// draws them like any other, also in the sanitizer build (which checks the tool for leaks).
+TEST_F(Cli, PrintsAndDrawsNamesThatNeedAFallbackFont)
+{
+    QByteArray sheet = cp932(QStringLiteral("ゼッケン,氏名,所属,Total")) + "\r\n";
+    for (const QString &name : {QStringLiteral("表"), QStringLiteral("ソ"), QStringLiteral("噂")}) {
+        QByteArray line = "1," + cp932(name) + ',' + cp932(name) + ",0";
+        line += QByteArray(",").repeated(7) + QByteArray(",9").repeated(24);
+        sheet += line + "\r\n";
+    }
+    write(path("in.csv"), sheet);
+    for (const QStringList &arguments :
+         {QStringList{"print", path("in.csv"), path("out.pdf")},
+          QStringList{"graph", "end-total", path("in.csv"), path("out.png")}}) {
+        QProcess tool;
+        tool.start(VELQUON_CLI, arguments);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        EXPECT_EQ(tool.exitCode(), 0) << qPrintable(arguments.first());
+        EXPECT_EQ(tool.readAllStandardError(), QByteArray()) << qPrintable(arguments.first());
+    }
+    const QString text = pageText(path("out.pdf"), 1);
+    for (const QString &name : {QStringLiteral("表"), QStringLiteral("ソ"), QStringLiteral("噂")})
+        EXPECT_TRUE(text.contains(name)) << qPrintable(text);
+    EXPECT_FALSE(QImage(path("out.png"), "PNG").isNull());
+}
+
+// --repeat-names starts every sheet with the bib and name columns, so the sheets of the
+// second and third column bands tell their rows apart; without it they carry neither.
+TEST_F(Cli, RepeatNamesPutsBibAndNameOnEverySheet)
+{
+    QByteArray sheet = cp932(QStringLiteral("ゼッケン,氏名,所属,Total")) + "\r\n";
+    sheet += "7," + cp932(QStringLiteral("山田太郎")) + QByteArray(",x").repeated(36) + "\r\n";
+    write(path("in.csv"), sheet);
+    for (const bool repeat : {false, true}) {
+        QStringList arguments{"print", path("in.csv"), path("out.pdf")};
+        if (repeat)
+            arguments << "--repeat-names";
+        ASSERT_EQ(run(arguments), 0) << qPrintable(err);
+        const int pages = pageCount(path("out.pdf"));
+        ASSERT_GE(pages, 2);
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = pageText(path("out.pdf"), page);
+            const bool names = text.contains(QStringLiteral("山田太郎"))
+                               && text.contains(QStringLiteral("ゼッケン"));
+            EXPECT_EQ(names, repeat || page == 1) << "page " << page << ": " << qPrintable(text);
+        }
+    }
+    EXPECT_EQ(run({"print", path("in.csv"), path("out.pdf"), "--repeat-names=yes"}), 2);
 }

@@ -97,6 +97,48 @@ TEST_F(RankCli, RankFillsNoDefaultsOfASelection)
     EXPECT_EQ(read(path("out.csv")), sheetLines({"h", "2,b,,0,,,,,0,0,0", "1,a,,0,,,,,0,0,0"}));
 }
 
+// b and d tie on 10s and Xs; the default rule separates them by Hits.
+TEST_F(RankCli, TieBreakRuleOrdersAndSharesRanks)
+{
+    write(path("in.csv"),
+          sheetLines({kHeader,
+                      "1,a,,600,,,,,72,20,5",
+                      "2,b,,600,,,,,71,22,4",
+                      "3,c,,600,,,,,70,21,8",
+                      "4,d,,600,,,,,70,22,4"}));
+    struct Case
+    {
+        QStringList options;
+        const char *names;
+        const char *ranks;
+    };
+    const Case cases[] = {
+            {{}, "a|b|d|c", "1|2|3|4"},
+            {{"--tie-break", "hits-tens-xs"}, "a|b|d|c", "1|2|3|4"},
+            {{"--tie-break=tens-xs"}, "b|d|c|a", "1|1|3|4"},
+            {{"--tie-break", "xs-tens"}, "c|a|b|d", "1|2|3|3"},
+    };
+    QByteArray defaultOutput;
+    for (const Case &c : cases) {
+        ASSERT_EQ(run(QStringList{"rank", "score-ranks", path("in.csv"), path("out.csv")}
+                      + c.options),
+                  0)
+                << qPrintable(err);
+        EXPECT_EQ(column(1), QByteArray(c.names)) << qPrintable(c.options.join(' '));
+        EXPECT_EQ(column(35), QByteArray(c.ranks)) << qPrintable(c.options.join(' '));
+        if (c.options.isEmpty())
+            defaultOutput = read(path("out.csv"));
+    }
+    ASSERT_EQ(run({"rank",
+                   "score-ranks",
+                   path("in.csv"),
+                   path("out.csv"),
+                   "--tie-break",
+                   "hits-tens-xs"}),
+              0);
+    EXPECT_EQ(read(path("out.csv")), defaultOutput);
+}
+
 TEST_F(RankCli, TeamsWritesTheSummaryGrid)
 {
     struct Case
@@ -214,6 +256,9 @@ TEST_F(RankCli, UsageErrorsExitWithTwo)
             {"rank", "Score", in, outFile},
             {"rank", "score", in, outFile, "extra"},
             {"rank", "score", in, outFile, "--top", "3"},
+            {"rank", "score", in, outFile, "--tie-break"},
+            {"rank", "score", in, outFile, "--tie-break", "wa"},
+            {"rank", "score", in, outFile, "--tie-break", "tens-xs", "--tie-break", "xs-tens"},
             {"teams", in},
             {"teams", in, outFile, "extra"},
             {"teams", in, outFile, "--top"},

@@ -23,10 +23,16 @@ public:
         QRect rect;
         int penWidth;
     };
+    struct Code
+    {
+        QRect box;
+        std::string data;
+    };
     struct Sheet
     {
         std::vector<Text> texts;
         std::vector<Outline> outlines;
+        std::vector<Code> codes;
         int resets = 0;
     };
 
@@ -49,6 +55,7 @@ public:
     void resetStyle() override
     {
         m_penWidth = 1;
+        textHeight = 0;
         ++sheets.back().resets;
     }
     int penWidth() const override { return m_penWidth; }
@@ -61,6 +68,13 @@ public:
     {
         sheets.back().outlines.push_back({outline, m_penWidth});
     }
+    void setTextHeight(int pixels) override { textHeight = pixels; }
+    void drawCode(const QRect &box, QByteArrayView data) override
+    {
+        sheets.back().codes.push_back({box, std::string(data.data(), data.size())});
+    }
+    // The text height last set since the last reset; 0 for the grid's font.
+    int textHeight = 0;
 
 private:
     int m_penWidth = 1;

@@ -101,28 +101,30 @@ TEST_F(ScoreEntry, NonNumberEndStopsTheRecalculationWithThePressKept)
     EXPECT_EQ(sheet.totalField.text(), QByteArray("7"));
     EXPECT_EQ(sheet.endGrid.col(), 2);
     EXPECT_EQ(sheet.endGrid.row(), 1);
-    EXPECT_FALSE(sheet.advancePending());
-    settle(); // the pressed value still reaches the table with the next drawing
+    // What the grid shows is in the table, the drawing not awaited.
     EXPECT_EQ(cell(TableCol::end(1, 2), 4), QByteArray("50"));
     EXPECT_EQ(cell(TableCol::Total, 4), QByteArray("7"));
+    EXPECT_EQ(archerRow(), 4);
 }
 
-TEST_F(ScoreEntry, EveryPressDirtiesTheEndGridOnceAndTheAdvanceDirtiesItAgain)
+// The move to the next archer belongs to the entry, not to the end grid's drawing: keys
+// handled before the drawing must already find the next archer selected.
+TEST_F(ScoreEntry, APressIsStoredAndAdvancesBeforeAnyDrawing)
 {
     setMode(2);
     int dirtied = 0;
     sheet.onEndGridDirty = [&] { ++dirtied; };
     sheet.enterScore(40);
-    EXPECT_EQ(dirtied, 1);
-    EXPECT_TRUE(sheet.advancePending());
-    EXPECT_EQ(cell(TableCol::end(1, 1), 1), QByteArray()); // not stored before the drawing
-
-    sheet.endGridDrawn();
     EXPECT_EQ(cell(TableCol::end(1, 1), 1), QByteArray("40"));
-    EXPECT_FALSE(sheet.advancePending());
+    EXPECT_EQ(cell(TableCol::Total, 1), QByteArray("40"));
     EXPECT_EQ(archerRow(), 2);
-    EXPECT_EQ(dirtied, 2); // loading archer 2 rewrote the end grid
+    EXPECT_EQ(sheet.totalField.text(), QByteArray()) << "archer 2 is shown";
+    EXPECT_EQ(dirtied, 1) << "one drawing shows it all";
     EXPECT_TRUE(sheet.endGridDirty());
+    sheet.enterScore(30);
+    EXPECT_EQ(cell(TableCol::end(1, 1), 2), QByteArray("30"));
+    EXPECT_EQ(archerRow(), 3);
+    EXPECT_EQ(cell(TableCol::end(1, 1), 1), QByteArray("40"));
 }
 
 struct AssistCase
@@ -147,7 +149,6 @@ TEST_P(InputAssist, MovesCursorAndSelectionAfterThePress)
     EXPECT_EQ(sheet.endGrid.col(), c.toCol);
     EXPECT_EQ(sheet.endGrid.row(), c.toRow);
     EXPECT_EQ(archerRow(), c.toArcher);
-    EXPECT_FALSE(sheet.advancePending());
     // The scored archer was stored before the selection moved.
     const bool endPressed = c.col <= 6;
     if (endPressed)
@@ -205,19 +206,20 @@ TEST_F(ScoreEntry, PopupChoosesTheCellUnderTheMouseWithoutGridLines)
     }
 }
 
-TEST_F(ScoreEntry, AdvanceToAnArcherThatFailsToLoadIsReportedOnce)
+TEST_F(ScoreEntry, AdvanceToAnArcherWhoseHitsIsNoNumberSelectsAndScoresIt)
 {
     setMode(2);
     select(5);
     sheet.scoreTable.setCell(TableCol::Hits, 6, "abc");
     sheet.enterScore(40);
-    EXPECT_THROW(sheet.endGridDrawn(), ConversionError);
     EXPECT_EQ(cell(TableCol::end(1, 1), 5), QByteArray("40"));
-    EXPECT_EQ(archerRow(), 5);
-    EXPECT_FALSE(sheet.advancePending());
-    EXPECT_TRUE(sheet.loadingRecord());
-    EXPECT_NO_THROW(sheet.endGridDrawn());
-    EXPECT_EQ(archerRow(), 5);
+    EXPECT_EQ(archerRow(), 6);
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("abc"));
+    sheet.enterScore(35);
+    settle();
+    EXPECT_EQ(cell(TableCol::end(1, 1), 6), QByteArray("35"));
+    EXPECT_EQ(cell(TableCol::Hits, 6), QByteArray("abc"));
+    EXPECT_EQ(archerRow(), 7);
 }
 
 TEST_F(ScoreEntry, DrawingFollowsTheCurrentThresholdsAndTotalMode)

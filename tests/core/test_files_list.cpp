@@ -215,18 +215,16 @@ TEST_F(FileList, OneLineSheetGetsAHeaderRowAndEveryFileKeepsItsOwnSheet)
     expectLoaded(path("y.csv"), 2);
 }
 
-TEST_F(FileList, RowOneThatCannotBeShownKeepsTheSavePath)
+TEST_F(FileList, RowOneWhoseHitsIsNoNumberDoesNotStopTheSwitch)
 {
     const QString x = sheetAt("x.csv", 4);
     const QString y = sheetAt("y.csv", 2);
-    const QByteArray yBefore = read(y);
     clickUnsaved(x);
     select(3);
     sheet.scoreTable.setCell(TableCol::Hits, 1, "abc");
-    EXPECT_THROW(click(y), ConversionError);
-    EXPECT_EQ(sheet.listSavePath, x);
-    EXPECT_TRUE(read(x).contains("abc")) << "saved before the switch";
-    EXPECT_EQ(read(y), yBefore);
+    click(y);
+    EXPECT_TRUE(read(x).contains(",abc,")) << "saved as it was before the switch";
+    expectLoaded(y, 2);
 }
 
 TEST_F(FileList, SilentSaveThatFailsLoadsNothing)

@@ -102,14 +102,15 @@ TEST_F(NewSheet, NewWithASingleArcherRow)
     }
 }
 
-// New asks as Open does; a cancelled save dialog still starts the new sheet, a failed save
-// keeps the sheet it could not write.
+// New asks with a キャンセル button; a cancelled question or save dialog keeps the sheet, as
+// the exit does, and a failed save keeps the sheet it could not write.
 struct NewQuestion
 {
     const char *name;
     DialogButton answer;
     std::optional<QString> savedAs; // the save dialog's answer after はい
     bool written;
+    bool emptied;
 };
 
 class NewAsksFirst : public NewSheet, public ::testing::WithParamInterface<NewQuestion>
@@ -126,29 +127,36 @@ TEST_P(NewAsksFirst, SaveQuestionBeforeTheSheetIsEmptied)
     if (q.answer == DialogButton::Yes)
         dialogs.file(q.savedAs ? std::optional<QString>(path(*q.savedAs)) : std::nullopt);
 
-    newSheet(sheet, dialogs);
+    const QString fileBefore = sheet.sheetFileName;
+    EXPECT_EQ(newSheet(sheet, dialogs), q.emptied);
     settle();
 
     EXPECT_TRUE(dialogs.allAnswered());
     const auto &asked = dialogs.asked();
     ASSERT_GT(asked.size(), first);
     EXPECT_EQ(asked[first].text, QStringLiteral("現在編集中のシートを保存しますか"));
-    EXPECT_EQ(asked[first].buttons, (QStringList{"はい(&Y)", "いいえ(&N)"}));
+    EXPECT_EQ(asked[first].buttons, (QStringList{"はい(&Y)", "いいえ(&N)", "キャンセル"}));
     EXPECT_EQ(asked.size() - first, q.answer == DialogButton::Yes ? 2 : 1);
     if (q.written)
         EXPECT_EQ(read(path("kept.csv")), before);
     EXPECT_FALSE(QFileInfo::exists(path("kept.csv")) && !q.written);
-    expectEmptyFirstArcher();
-    EXPECT_TRUE(sheet.sheetFileName.isEmpty());
+    if (q.emptied) {
+        expectEmptyFirstArcher();
+        EXPECT_TRUE(sheet.sheetFileName.isEmpty());
+    } else {
+        EXPECT_EQ(sheet.scoreTable.fileContent(','), before);
+        EXPECT_EQ(sheet.sheetFileName, fileBefore);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers,
-                         NewAsksFirst,
-                         ::testing::Values(NewQuestion{"yesSaves", DialogButton::Yes, "kept", true},
-                                           NewQuestion{
-                                                   "yesCancelled", DialogButton::Yes, {}, false},
-                                           NewQuestion{"no", DialogButton::No, {}, false}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+        Answers,
+        NewAsksFirst,
+        ::testing::Values(NewQuestion{"yesSaves", DialogButton::Yes, "kept", true, true},
+                          NewQuestion{"yesCancelled", DialogButton::Yes, {}, false, false},
+                          NewQuestion{"no", DialogButton::No, {}, false, true},
+                          NewQuestion{"cancel", DialogButton::Cancel, {}, false, false}),
+        [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(NewSheet, NewKeepsTheSheetItCouldNotSave)
 {

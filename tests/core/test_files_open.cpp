@@ -244,48 +244,51 @@ TEST_F(OpenCommands, RefreshWritesChangedFieldsBack)
     EXPECT_EQ(cell(TableCol::Hits, 1), QByteArray("144")) << "before any drawing";
 }
 
-// A current row whose Hits, 10s or Xs is not a number stops the refresh there; the panel
-// fields still holding the earlier archer must never reach the loaded sheet.
+// A current row whose Hits, 10s or Xs is empty (an entry list made in a spreadsheet) or
+// no number opens all the same: the panel shows the row, the counts as they are, and what
+// is entered next reaches the table; nothing the operator did not type is written.
 TEST_F(OpenCommands, RefreshOfARowWithoutNumbers)
 {
     const struct
     {
         int col;
         QByteArray text;
-        const char *message;
-    } cases[] = {
-            {TableCol::Hits, "", "'' は整数ではありません"},
-            {TableCol::Tens, "abc", "'abc' は整数ではありません"},
-    };
+    } cases[] = {{TableCol::Hits, ""}, {TableCol::Tens, "abc"}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.message);
+        SCOPED_TRACE(c.text.constData());
         open(sheetAt("start.csv", 8));
         select(5);
         const QString file = path("bad.csv");
         write(file, sheetFile(8, [&](int r, QList<QByteArray> &f) {
-                  if (r == 5)
+                  if (r == 5) {
                       f[c.col] = c.text;
+                      f[TableCol::end(1, 1)] = "";
+                      f[TableCol::end(1, 2)] = "";
+                  }
               }));
-        sheet.caption = "old caption";
         dialogs.answer(DialogButton::No).file(file);
-        try {
-            openSheet(sheet, dialogs);
-            ADD_FAILURE() << "refreshed";
-        } catch (const ConversionError &failure) {
-            EXPECT_EQ(failure.message(), QString::fromUtf8(c.message));
-        }
+        openSheet(sheet, dialogs);
         const auto loaded = tableCells();
         EXPECT_EQ(loaded.at(5).at(TableCol::Name), QByteArray("name5"));
         EXPECT_EQ(sheet.sheetFileName, file);
-        EXPECT_EQ(sheet.listSavePath, file);
-        EXPECT_EQ(sheet.caption, "old caption");
-        EXPECT_EQ(sheet.scoreTable.colWidth(TableCol::Name), 42) << "as the load left it";
-        // The window repaints after its error box.
-        sheet.endGridDrawn();
-        EXPECT_EQ(tableCells(), loaded);
-        // The next selection loads an archer as usual.
-        select(4);
-        expectPanelShows(4);
+        EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - bad.csv"));
+        EXPECT_FALSE(sheet.loadingRecord());
+        EXPECT_EQ(sheet.nameField.text(), QByteArray("name5"));
+        const NumberField &count = c.col == TableCol::Hits ? sheet.hitsField : sheet.tensField;
+        EXPECT_EQ(count.text(), c.text);
+        EXPECT_EQ(sheet.endGrid.col(), 1) << "on the first empty end";
+        settle();
+        EXPECT_EQ(tableCells(), loaded) << "the refresh and the drawing write nothing";
+
+        sheet.settings.InputAssistMode = 3;
+        for (const int score : {41, 43})
+            sheet.enterScore(score);
+        sheet.nextArcher();
+        settle();
+        EXPECT_EQ(cell(TableCol::end(1, 1), 5), QByteArray("41"));
+        EXPECT_EQ(cell(TableCol::end(1, 2), 5), QByteArray("43"));
+        EXPECT_EQ(cell(c.col, 5), c.text);
+        EXPECT_EQ(archerRow(), 6);
     }
 }
 
@@ -295,21 +298,17 @@ TEST_F(OpenCommands, NarrowOrShortSheetsKeepTheTableUsable)
     {
         const char *name;
         QByteArray content;
-        bool hitsMissing; // row 1 stays current and has no Hits to show
     } cases[] = {
-            {"narrow.csv", "a,b,c,d\r\n12,name,,0\r\n", true},
-            {"header.csv", "h0,h1\r\n", false},
-            {"empty.csv", "", false},
+            {"narrow.csv", "a,b,c,d\r\n12,name,,0\r\n"},
+            {"header.csv", "h0,h1\r\n"},
+            {"empty.csv", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         select(1);
         write(path(c.name), c.content);
         dialogs.answer(DialogButton::No).file(path(c.name));
-        if (c.hitsMissing)
-            EXPECT_THROW(openSheet(sheet, dialogs), ConversionError);
-        else
-            openSheet(sheet, dialogs);
+        openSheet(sheet, dialogs);
         settle();
         EXPECT_EQ(sheet.scoreTable.colCount(), 38);
         EXPECT_EQ(sheet.scoreTable.fixedRows(), 1);

@@ -95,7 +95,7 @@ TEST_F(SheetLoader, narrowSheetKeepsItsTextsAndSavesFullWidth)
     EXPECT_EQ(table.rowTexts(1).mid(0, 4), (QList<QByteArray>{"12", "name", "", "0"}));
     table.setCell(37, 1, "remark");
     const QString out = dir.filePath("out.csv");
-    table.SaveToFile(out, ',');
+    table.saveToFile(out, ',');
     QFile file(out);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(),

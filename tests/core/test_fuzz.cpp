@@ -153,15 +153,15 @@ TEST(Fuzz, SheetReaderRankingsAndTeamTotals)
         // The grid tools' reading: what is written once reads back to itself.
         SortGrid grid(1, 2, 0, 1);
         try {
-            grid.LoadFromFile(in, ',');
+            grid.loadFromFile(in, ',');
         } catch (const SheetRefused &) {
             continue;
         }
-        grid.SaveToFile(out, ',');
+        grid.saveToFile(out, ',');
         const QByteArray once = test::readFile(out);
         SortGrid again(1, 2, 0, 1);
-        again.LoadFromFile(out, ',');
-        again.SaveToFile(out, ',');
+        again.loadFromFile(out, ',');
+        again.saveToFile(out, ',');
         ASSERT_EQ(test::readFile(out), once)
                 << "input " << run << ": " << input.toHex().constData();
 

@@ -416,3 +416,51 @@ TEST(PrintScoreTable, ClosesTheDocumentAndReportsAFailure)
 }
 
 } // namespace
+
+// A cell shows no more characters than it has pixels: a long text reaches the canvas cut,
+// so laying it out costs no more than a text that fits.
+TEST(GridPrinter, CutsLongTextsToWhatTheirCellCanShow)
+{
+    StringGrid grid = makeGrid({300, 40}, {20, 20});
+    grid.setCell(0, 1, QByteArray(1 << 20, 'x'));
+    grid.setCell(1, 1, "short");
+    GridPrinter printer;
+    printer.targetGrid = &grid;
+    RecordingCanvas canvas(kSameScale);
+    printer.print(canvas);
+    ASSERT_EQ(canvas.sheets[0].texts.size(), 4u);
+    EXPECT_EQ(canvas.sheets[0].texts[2].text, std::string(300, 'x'));
+    EXPECT_EQ(canvas.sheets[0].texts[3].text, "short");
+}
+
+// Repeated columns (the score table's bib and name) start every sheet, as ordinary cells,
+// and take their width from every sheet's columns; without them each column prints once.
+TEST(GridPrinter, RepeatsTheFirstColumnsOnEverySheetWhenAsked)
+{
+    StringGrid grid = makeGrid(repeated(4, 300), repeated(3, 200));
+    const auto sheetsOf = [&](int repeatedCols) {
+        GridPrinter printer;
+        printer.targetGrid = &grid;
+        printer.repeatedCols = repeatedCols;
+        RecordingCanvas canvas(kSameScale);
+        printer.print(canvas);
+        std::vector<std::vector<std::string>> sheets;
+        for (const auto &sheet : canvas.sheets) {
+            std::vector<std::string> headers;
+            for (size_t i = 0; i < sheet.texts.size(); ++i) {
+                if (sheet.texts[i].text.ends_with(":0")) {
+                    headers.push_back(sheet.texts[i].text);
+                    EXPECT_EQ(sheet.outlines[i].penWidth, 4);
+                } else {
+                    EXPECT_EQ(sheet.outlines[i].penWidth, 1) << sheet.texts[i].text;
+                }
+            }
+            sheets.push_back(headers);
+        }
+        return sheets;
+    };
+    using Sheets = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(sheetsOf(0), (Sheets{{"0:0", "1:0"}, {"2:0", "3:0"}}));
+    EXPECT_EQ(sheetsOf(1), (Sheets{{"0:0", "1:0"}, {"0:0", "2:0"}, {"0:0", "3:0"}}));
+    EXPECT_EQ(sheetsOf(9), (Sheets{{"0:0", "1:0", "2:0", "3:0"}}));
+}

@@ -82,7 +82,7 @@ TEST_F(Recovery, CopyIsTheSheetFileWithItsRecord)
     for (const QString &path : {store.copyPath(), copyFile.absolutePath() + "/sheet.json"})
         EXPECT_EQ(rightsOf(path), 0600u) << path.toStdString();
     EXPECT_EQ(read(store.copyPath()), tableBytes());
-    sheet.scoreTable.SaveToFile(path("saved.csv"), ',');
+    sheet.scoreTable.saveToFile(path("saved.csv"), ',');
     EXPECT_EQ(read(store.copyPath()), read(path("saved.csv")))
             << "the copy is a sheet file, byte for byte";
     const RecoveryRecord record = store.record();
@@ -184,6 +184,30 @@ TEST_F(Recovery, UntouchedSheetOrTheSavedFileNeedsNoCopy)
     keeper.cleanEnd();
     EXPECT_FALSE(store.hasCopy());
     EXPECT_EQ(keeper.msUntilDue(), -1);
+}
+
+// The window takes the bytes on its own thread and has them written on another: what is
+// written is the table as it stood when the job was taken, and a change made while the job
+// runs is written by the next one.
+TEST_F(Recovery, AJobCarriesTheBytesOfItsTimeAndLaterChangesFollow)
+{
+    typeName("Sato");
+    const std::optional<RecoveryJob> job = keeper.takeDue();
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->content, tableBytes());
+    EXPECT_FALSE(keeper.takeDue().has_value()) << "one job at a time";
+
+    typeName("Suzuki"); // typed while the job runs
+    const QByteArray typedMeanwhile = tableBytes();
+    const RecoveryOutcome outcome = runRecoveryJob(store, *job);
+    EXPECT_EQ(outcome.done, RecoveryOutcome::Done::Written);
+    EXPECT_EQ(read(store.copyPath()), job->content);
+    EXPECT_EQ(keeper.finish(*job, outcome), std::nullopt);
+
+    EXPECT_EQ(keeper.msUntilDue(), RecoveryKeeper::IntervalMs);
+    advanceTo(RecoveryKeeper::IntervalMs);
+    EXPECT_EQ(keeper.writeDue(), std::nullopt);
+    EXPECT_EQ(read(store.copyPath()), typedMeanwhile);
 }
 
 TEST_F(Recovery, FailedWriteIsReportedOnceRetriedAndCleared)

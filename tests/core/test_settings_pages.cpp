@@ -2,6 +2,7 @@
 #include "test_sheet_fixture.h"
 
 #include "settings/iniprofile.h"
+#include "settings/printsettings.h"
 #include "settings/settingspages.h"
 #include "settings/startupsettings.h"
 #include "sheet/layout.h"
@@ -401,4 +402,19 @@ TEST_F(SettingsDialogFlow, ARefusedStoreKeepsTheDialogOpenOnItsPage)
     EXPECT_TRUE(refused);
     EXPECT_EQ(layout, std::nullopt);
     EXPECT_EQ(sheet.settings, before);
+}
+
+// The repeated names of the printed sheets: off while the file says nothing, and the file
+// is left alone until the choice is made.
+TEST_F(SettingsFile, RepeatNamesIsOffUntilChosenAndKeepsTheRestOfTheFile)
+{
+    const QByteArray before = "[SETTEI0]\r\ne=note\r\n";
+    velquon::test::writeFile(path, before);
+    EXPECT_FALSE(readRepeatNames(path));
+    EXPECT_EQ(velquon::test::readFile(path), before);
+    writeRepeatNames(path, true);
+    EXPECT_TRUE(readRepeatNames(path));
+    EXPECT_EQ(velquon::test::readFile(path), before + "[PRINT]\r\nRepeatNames=1\r\n");
+    writeRepeatNames(path, false);
+    EXPECT_FALSE(readRepeatNames(path));
 }

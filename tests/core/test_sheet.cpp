@@ -32,8 +32,8 @@ TEST(SheetStartUp, GridsAndFieldsAsDesigned)
     for (int col = 0; col < TableCol::Count; ++col)
         EXPECT_EQ(sheet.scoreTable.colWidth(col), col <= 2 ? 66 : 42) << col;
     EXPECT_TRUE(sheet.scoreTable.rowSelect());
-    EXPECT_FALSE(sheet.scoreTable.ClickSorting);
-    EXPECT_FALSE(sheet.teamSummary.ClickSorting);
+    EXPECT_FALSE(sheet.scoreTable.clickSorting);
+    EXPECT_FALSE(sheet.teamSummary.clickSorting);
     EXPECT_EQ(sheet.scoreTable.row(), 1);
     EXPECT_EQ(sheet.endGrid.col(), 1);
     EXPECT_EQ(sheet.endGrid.row(), 1);
@@ -74,7 +74,6 @@ TEST(SheetStartUp, StateFromTheSettings)
     EXPECT_TRUE(sheet.listSavePath.isEmpty());
     EXPECT_EQ(sheet.programsDir, QStringLiteral("/home/a/.local/share/applications"));
     EXPECT_FALSE(sheet.loadingRecord());
-    EXPECT_FALSE(sheet.advancePending());
     EXPECT_EQ(sheet.scoreTable.cell(4, 0), sj("90計"));
     EXPECT_EQ(sheet.endGrid.cell(0, 4), QByteArray("30"));
     EXPECT_EQ(sheet.teamSummary.cell(1, 0), sj("上位4名計"));
@@ -158,37 +157,39 @@ TEST_F(SheetSelection, OutOfBoundsCountIsShownClampedAndStoredAtTheNextDrawing)
     EXPECT_EQ(cell(TableCol::Tens, 3), QByteArray("0"));
 }
 
-TEST_F(SheetSelection, NonNumberCountStopsTheLoadAndKeepsLoadingRecordSet)
+// A count that does not convert (typed into the file by hand) must not make its archer
+// unselectable nor swallow what is entered for it: it is shown and kept as it is until
+// the operator types a number over it.
+TEST_F(SheetSelection, NonNumberCountIsShownKeptAndRepairable)
 {
     sheet.settings.InputAssistMode = 0;
-    for (int col : {TableCol::Hits, TableCol::Tens, TableCol::Xs}) {
+    const std::pair<NumberField &, int> counts[] = {{sheet.hitsField, TableCol::Hits},
+                                                    {sheet.tensField, TableCol::Tens},
+                                                    {sheet.xsField, TableCol::Xs}};
+    for (const auto &[field, col] : counts) {
         SCOPED_TRACE(col);
         select(2);
         setCursor(1, 1);
         sheet.scoreTable.setCell(col, 4, "x1");
-        try {
-            sheet.scoreTable.setRow(4);
-            FAIL() << "no conversion error";
-        } catch (const ConversionError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("'x1' は整数ではありません"));
-        }
-        EXPECT_EQ(archerRow(), 2);
-        EXPECT_EQ(sheet.positionText(), QStringLiteral("選択位置　:　4"));
-        EXPECT_TRUE(sheet.loadingRecord());
-
-        // Nothing reaches the table in the meantime: neither fields nor the drawing.
-        sheet.nameField.setText("typed");
-        sheet.tensField.setText("9");
-        press(30);
-        EXPECT_EQ(cell(TableCol::Name, 2), QByteArray());
-        EXPECT_EQ(cell(TableCol::Tens, 2), QByteArray("0"));
-        EXPECT_EQ(cell(TableCol::end(1, 1), 2), QByteArray());
-
-        // A later load that succeeds clears the flag, and fields write again.
-        select(3);
+        sheet.scoreTable.setCell(TableCol::Name, 4, "four");
+        select(4);
+        EXPECT_EQ(archerRow(), 4);
         EXPECT_FALSE(sheet.loadingRecord());
-        sheet.nameField.setText("typed");
-        EXPECT_EQ(cell(TableCol::Name, 3), QByteArray("typed"));
+        EXPECT_EQ(field.text(), QByteArray("x1"));
+        EXPECT_EQ(sheet.nameField.text(), QByteArray("four"));
+
+        sheet.enterScore(30); // stored at once, the drawing not awaited
+        EXPECT_EQ(cell(TableCol::end(1, 1), 4), QByteArray("30"));
+        EXPECT_EQ(cell(TableCol::Total, 4), QByteArray("30"));
+        settle();
+        EXPECT_EQ(cell(col, 4), QByteArray("x1")) << "never replaced by a value nobody typed";
+        EXPECT_EQ(cell(TableCol::end(1, 1), 2), QByteArray()) << "the archer shown before";
+
+        field.setText("7");
+        EXPECT_EQ(cell(col, 4), QByteArray("7"));
+        field.setText("");
+        settle();
+        EXPECT_EQ(cell(col, 4), QByteArray("0")) << "an emptied field stores its lower bound";
         sheet.scoreTable.setCell(col, 4, "0");
     }
 }
@@ -291,18 +292,18 @@ TEST_F(SheetSelection, ArcherCountSetsTheRowCountAndHiddenRowsComeBack)
     for (int row = 11; row <= 20; ++row)
         EXPECT_EQ(cell(TableCol::Name, row), "archer " + QByteArray::number(row));
 
-    // Lowering the count onto a row that cannot be loaded still moves the current row
-    // into the table; the panel is not stored until a later load succeeds.
+    // Lowering the count onto a row whose Hits is no number selects and shows that row.
     select(15);
     sheet.scoreTable.setCell(TableCol::Hits, 7, "abc");
-    EXPECT_THROW(sheet.archerCountField.setValue(7), ConversionError);
+    sheet.archerCountField.setValue(7);
     EXPECT_EQ(sheet.scoreTable.rowCount(), 8);
     EXPECT_EQ(archerRow(), 7);
-    EXPECT_TRUE(sheet.loadingRecord());
+    EXPECT_EQ(sheet.nameField.text(), QByteArray("archer 7"));
+    EXPECT_EQ(sheet.hitsField.text(), QByteArray("abc"));
+    EXPECT_FALSE(sheet.loadingRecord());
     sheet.previousArcher();
     EXPECT_EQ(archerRow(), 6);
     EXPECT_EQ(sheet.nameField.text(), QByteArray("archer 6"));
-    EXPECT_FALSE(sheet.loadingRecord());
     sheet.archerCountField.setValue(20);
 
     // Typed values are held within the field's bounds until it is left.

@@ -35,14 +35,14 @@ protected:
     void load(SortGrid &grid, const QByteArray &content)
     {
         write(path("in.csv"), content);
-        grid.LoadFromFile(path("in.csv"), ',');
+        grid.loadFromFile(path("in.csv"), ',');
     }
 
     QByteArray resave(const QByteArray &content)
     {
         SortGrid grid = scoreTable();
         load(grid, content);
-        grid.SaveToFile(path("out.csv"), ',');
+        grid.saveToFile(path("out.csv"), ',');
         return read(path("out.csv"));
     }
 
@@ -69,7 +69,7 @@ QList<QByteArray> fields(int n, const QByteArray &text = {})
 
 } // namespace
 
-TEST(SplitLine, CutsOnEverySeparatorByteAndKeepsEverythingElse)
+TEST(splitLine, CutsOnEverySeparatorByteAndKeepsEverythingElse)
 {
     struct Case
     {
@@ -85,11 +85,11 @@ TEST(SplitLine, CutsOnEverySeparatorByteAndKeepsEverythingElse)
             {QByteArray("a\0b,c", 5), {QByteArray("a\0b", 3), "c"}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SplitLine(c.line, ','), c.fields) << c.line.toHex().constData();
-    EXPECT_EQ(SplitLine("a;b,c", ';'), (QList<QByteArray>{"a", "b,c"}));
+        EXPECT_EQ(splitLine(c.line, ','), c.fields) << c.line.toHex().constData();
+    EXPECT_EQ(splitLine("a;b,c", ';'), (QList<QByteArray>{"a", "b,c"}));
 }
 
-TEST(SplitLines, LineEndRules)
+TEST(splitLines, LineEndRules)
 {
     struct Case
     {
@@ -111,7 +111,7 @@ TEST(SplitLines, LineEndRules)
             {QByteArray("\0a", 2), {}},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SplitLines(c.content), c.lines) << c.content.toHex().constData();
+        EXPECT_EQ(splitLines(c.content), c.lines) << c.content.toHex().constData();
 }
 
 TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
@@ -121,7 +121,7 @@ TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
     grid.setCell(3, 0, "Total");
     grid.setRowTexts(1, {"12", kName, "", "0"});
     grid.setCell(37, 20, "last");
-    grid.SaveToFile(path("sheet.csv"), ',');
+    grid.saveToFile(path("sheet.csv"), ',');
 
     const QByteArray bytes = read(path("sheet.csv"));
     QByteArray expected = line(QList<QByteArray>{kBib, "", "", "Total"} + fields(34));
@@ -132,7 +132,7 @@ TEST_F(SheetFile, SavesOneLinePerRowWithCrLfAndReadsItBack)
     EXPECT_EQ(bytes, expected);
 
     SortGrid back = scoreTable(5);
-    back.LoadFromFile(path("sheet.csv"), ',');
+    back.loadFromFile(path("sheet.csv"), ',');
     EXPECT_EQ(back.rowCount(), 21);
     EXPECT_EQ(back.colCount(), 38);
     EXPECT_EQ(back.fixedRows(), 1);
@@ -237,7 +237,7 @@ TEST_F(SheetFile, UnreadableFileLeavesTheGridUntouched)
     QDir(dir.path()).mkdir("folder");
     for (const QString &name : {path("missing.csv"), path("folder")}) {
         try {
-            grid.LoadFromFile(name, ',');
+            grid.loadFromFile(name, ',');
             FAIL() << qPrintable(name);
         } catch (const Failure &e) {
             EXPECT_EQ(e.message(), QStringLiteral("ファイル %1 は開けません").arg(name));
@@ -256,7 +256,7 @@ TEST_F(SheetFile, FileThatCannotBeCreatedIsReported)
     SortGrid grid = scoreTable(2);
     for (const QString &name : {path("plain/sheet.csv"), path("no/such/folder/sheet.csv")}) {
         try {
-            grid.SaveToFile(name, ',');
+            grid.saveToFile(name, ',');
             FAIL() << qPrintable(name);
         } catch (const Failure &e) {
             EXPECT_EQ(e.message(), QStringLiteral("ファイル %1 を作成できません").arg(name));
@@ -270,7 +270,7 @@ TEST_F(SheetFile, OverwritingReplacesTheWholeFile)
     write(path("sheet.csv"), QByteArray(5000, 'o'));
     SortGrid grid(2, 1, 0, 0);
     grid.setRowTexts(0, {"a", "b"});
-    grid.SaveToFile(path("sheet.csv"), ',');
+    grid.saveToFile(path("sheet.csv"), ',');
     EXPECT_EQ(read(path("sheet.csv")), "a,b\r\n");
 }
 
@@ -289,7 +289,7 @@ void expectWriteError(const QString &fileName)
 {
     SortGrid grid = bigSheet();
     try {
-        grid.SaveToFile(fileName, ',');
+        grid.saveToFile(fileName, ',');
         FAIL() << "the save did not fail";
     } catch (const Failure &e) {
         EXPECT_EQ(e.message(), QStringLiteral("ストリームへの書き込みエラー"));

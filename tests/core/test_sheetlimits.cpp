@@ -134,22 +134,22 @@ TEST_P(SheetLimits, LoadsWithinTheLimitsAndRefusesBeyondThemChangingNothing)
     const QString name = file(shape.content());
     SortGrid grid = keptGrid();
     if (!shape.refusal) {
-        grid.LoadFromFile(name, ',');
+        grid.loadFromFile(name, ',');
         EXPECT_EQ(grid.rowCount(), shape.rows);
         EXPECT_EQ(grid.colCount(), shape.cols);
         // Sorting and saving the widest sheets the reader takes work as on any other, and
         // what is saved reads back within the limits.
-        grid.SortByColumn(0, {});
-        grid.SaveToFile(dir.filePath("out.csv"), ',');
+        grid.sortByColumn(0, {});
+        grid.saveToFile(dir.filePath("out.csv"), ',');
         SortGrid back(1, 2, 0, 1);
-        back.LoadFromFile(dir.filePath("out.csv"), ',');
+        back.loadFromFile(dir.filePath("out.csv"), ',');
         EXPECT_EQ(back.rowCount(), shape.rows);
         EXPECT_EQ(back.colCount(), shape.cols);
         EXPECT_EQ(back.cell(0, shape.rows - 1), grid.cell(0, shape.rows - 1));
         return;
     }
     try {
-        grid.LoadFromFile(name, ',');
+        grid.loadFromFile(name, ',');
         FAIL() << "loaded";
     } catch (const SheetRefused &refused) {
         EXPECT_EQ(refused.message(), QString::fromUtf16(shape.refusal));
@@ -188,6 +188,6 @@ TEST_F(SheetLimits, TheScoreTableTakesAThousandLines)
 TEST_F(SheetLimits, EndlessDeviceIsRefusedAsTooLarge)
 {
     SortGrid grid = keptGrid();
-    EXPECT_THROW(grid.LoadFromFile(QStringLiteral("/dev/zero"), ','), SheetFileTooLarge);
+    EXPECT_THROW(grid.loadFromFile(QStringLiteral("/dev/zero"), ','), SheetFileTooLarge);
     expectKept(grid);
 }

@@ -301,11 +301,33 @@ TEST_F(DesktopLink, CreatingAgainReplacesTheEntryAndRemoveTakesItOut)
     EXPECT_TRUE(velquon::test::readFile(entryFile()).contains("\nExec=\"/opt/velquon\"\n"));
     EXPECT_EQ(QDir(applications() + QStringLiteral("/direvo")).entryList(QDir::Files),
               QStringList{QStringLiteral("Velquon.desktop")});
+    // The icon stays while an entry is left and goes with the last one.
+    const QString icon = home.filePath(QStringLiteral("share/velquon/velquon.png"));
+    const QString other = applications() + QStringLiteral("/direvo/Other.desktop");
+    velquon::test::writeFile(other, "[Desktop Entry]\n");
     ScriptedDialogs dialogs;
     removeShortcut(applications(), dialogs);
+    EXPECT_TRUE(QFile::exists(entryFile()));
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_TRUE(QFile::exists(icon));
+    removeShortcut(applications(), dialogs);
     EXPECT_FALSE(QFile::exists(entryFile()));
+    EXPECT_FALSE(QFile::exists(icon));
     EXPECT_TRUE(QDir(applications() + QStringLiteral("/direvo")).exists());
     EXPECT_TRUE(dialogs.asked().isEmpty());
+}
+
+// No desktop entry can hold a control character: such a program path is refused, not
+// written as an entry a launcher rejects.
+TEST_F(DesktopLink, RefusesAProgramPathWithControlCharacters)
+{
+    for (const QString &program : {QStringLiteral("/opt/a\u0001b/velquon"),
+                                   QStringLiteral("/opt/a\nb/velquon"),
+                                   QStringLiteral("/opt/a\u007Fb/velquon"),
+                                   QStringLiteral("/opt/a\u0085b/velquon")}) {
+        EXPECT_EQ(create(applications(), program), kCreateFailed);
+        EXPECT_FALSE(QFile::exists(entryFile()));
+    }
 }
 
 TEST_F(DesktopLink, NeedsAUsableApplicationsFolder)

@@ -41,9 +41,9 @@ SortOptions options(SortStyle style,
                     bool caseSensitive = true)
 {
     SortOptions o;
-    o.Style = style;
-    o.Direction = direction;
-    o.CaseSensitive = caseSensitive;
+    o.style = style;
+    o.direction = direction;
+    o.caseSensitive = caseSensitive;
     return o;
 }
 
@@ -70,7 +70,7 @@ TEST_P(SortByColumnCases, OrdersRows)
 {
     const SortCase &c = GetParam();
     SortGrid grid = gridWithKeys(c.keys);
-    grid.SortByColumn(0, options(c.style, c.direction, c.caseSensitive));
+    grid.sortByColumn(0, options(c.style, c.direction, c.caseSensitive));
     EXPECT_EQ(ids(grid), c.expected);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"key", "id"}));
 }
@@ -200,12 +200,12 @@ TEST(SortGrid, ConsistentKeysSortAsTheOrderingProcedureDoes)
         SortOptions styled = options(numeric ? SortStyle::Numeric : SortStyle::Alphabetic,
                                      round % 4 < 2 ? Asc : Desc);
         SortOptions custom = styled;
-        custom.Style = SortStyle::Custom;
-        custom.Compare = numeric ? std::function(numbers) : std::function(bytes);
+        custom.style = SortStyle::Custom;
+        custom.compare = numeric ? std::function(numbers) : std::function(bytes);
         SortGrid byStyle = gridWithKeys(keys);
         SortGrid byProcedure = gridWithKeys(keys);
-        byStyle.SortByColumn(0, styled);
-        byProcedure.SortByColumn(0, custom);
+        byStyle.sortByColumn(0, styled);
+        byProcedure.sortByColumn(0, custom);
         ASSERT_EQ(ids(byStyle), ids(byProcedure)) << "round " << round;
     }
 }
@@ -231,7 +231,7 @@ TEST(SortGrid, SuccessiveSortsGiveAMultiKeyOrder)
     }
     std::sort(expected.begin(), expected.end());
     for (int col : {3, 2, 1, 0})
-        grid.SortByColumn(col, options(SortStyle::Numeric, Desc));
+        grid.sortByColumn(col, options(SortStyle::Numeric, Desc));
     for (int r = 1; r <= archers; ++r)
         ASSERT_EQ(grid.cell(4, r).toInt(), std::get<4>(expected[r - 1])) << "row " << r;
 }
@@ -243,11 +243,11 @@ TEST(SortGrid, DateColumnsAreDetectedAndSortedByDate)
         return locale.toString(QDate(y, m, d), QLocale::ShortFormat).toUtf8();
     };
     SortGrid grid = gridWithKeys({text(2024, 3, 5), text(2023, 12, 31), text(2024, 1, 10)});
-    EXPECT_EQ(grid.DetectSortStyle(0), SortStyle::DateTime);
-    grid.SortByColumn(0, options(SortStyle::Automatic));
+    EXPECT_EQ(grid.detectSortStyle(0), SortStyle::DateTime);
+    grid.sortByColumn(0, options(SortStyle::Automatic));
     EXPECT_EQ(ids(grid), "BCA");
-    EXPECT_EQ(gridWithKeys({text(2024, 3, 5), "x"}).DetectSortStyle(0), SortStyle::Alphabetic);
-    EXPECT_EQ(gridWithKeys({"1", "2.5"}).DetectSortStyle(0), SortStyle::Numeric);
+    EXPECT_EQ(gridWithKeys({text(2024, 3, 5), "x"}).detectSortStyle(0), SortStyle::Alphabetic);
+    EXPECT_EQ(gridWithKeys({"1", "2.5"}).detectSortStyle(0), SortStyle::Numeric);
 }
 
 TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
@@ -260,13 +260,13 @@ TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
         checks.emplace_back(row, grid.row());
         return allow;
     };
-    grid.SortByColumn(0, options(SortStyle::Alphabetic));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BCA");
     EXPECT_EQ(grid.row(), 3);
     EXPECT_EQ(checks, (std::vector<std::pair<int, int>>{{3, 1}}));
 
     allow = false;
-    grid.SortByColumn(0, options(SortStyle::Alphabetic, Desc));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic, Desc));
     EXPECT_EQ(ids(grid), "ACB");
     EXPECT_EQ(grid.row(), 3); // the move was refused
 
@@ -274,7 +274,7 @@ TEST(SortGrid, CurrentArcherStaysCurrentThroughTheSelectionCheck)
     allow = true;
     grid.setRow(2); // archer C, key "b", stays on row 2 in the same order
     checks.clear();
-    grid.SortByColumn(0, options(SortStyle::Alphabetic, Desc));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic, Desc));
     EXPECT_EQ(grid.row(), 2);
     EXPECT_TRUE(checks.empty());
 }
@@ -286,9 +286,9 @@ TEST(SortGrid, TooFewRowsSortNothingAndRaiseNothing)
         grid.setCell(0, 0, "h");
         grid.setCell(0, archers, "only");
         int events = 0;
-        grid.OnBeginSort = [&](SortGrid &, int, SortOptions &) { ++events; };
-        grid.OnEndSort = [&](SortGrid &, int) { ++events; };
-        grid.SortByColumn(0, options(SortStyle::Alphabetic));
+        grid.onBeginSort = [&](int, SortOptions &) { ++events; };
+        grid.onEndSort = [&](int) { ++events; };
+        grid.sortByColumn(0, options(SortStyle::Alphabetic));
         EXPECT_EQ(events, 0);
         EXPECT_EQ(grid.cell(0, archers), "only");
         EXPECT_TRUE(grid.sortedList().empty());
@@ -300,15 +300,15 @@ TEST(SortGrid, EventsSurroundTheSortAndMayChangeTheOptions)
     SortGrid grid = gridWithKeys({"1", "3", "2"});
     grid.setRow(1);
     std::vector<std::string> log;
-    grid.OnBeginSort = [&](SortGrid &, int col, SortOptions &o) {
+    grid.onBeginSort = [&](int col, SortOptions &o) {
         log.push_back("begin " + std::to_string(col));
-        o.Direction = Desc;
-        o.Style = SortStyle::Numeric;
+        o.direction = Desc;
+        o.style = SortStyle::Numeric;
     };
-    grid.OnEndSort = [&](SortGrid &g, int col) {
-        log.push_back("end " + std::to_string(col) + " row " + std::to_string(g.row()));
+    grid.onEndSort = [&](int col) {
+        log.push_back("end " + std::to_string(col) + " row " + std::to_string(grid.row()));
     };
-    grid.SortByColumn(0, options(SortStyle::Alphabetic));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BCA");
     EXPECT_EQ(log, (std::vector<std::string>{"begin 0", "end 0 row 3"}));
 }
@@ -317,19 +317,19 @@ TEST(SortGrid, FailingCustomCompareLeavesTheRows)
 {
     SortGrid grid = gridWithKeys({"c", "a", "b"});
     bool ended = false;
-    grid.OnEndSort = [&](SortGrid &, int) { ended = true; };
+    grid.onEndSort = [&](int) { ended = true; };
     SortOptions o = options(SortStyle::Custom);
-    o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("compare"); };
-    EXPECT_THROW(grid.SortByColumn(0, o), Failure);
+    o.compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("compare"); };
+    EXPECT_THROW(grid.sortByColumn(0, o), Failure);
     EXPECT_EQ(ids(grid), "ABC");
     EXPECT_FALSE(ended);
 
-    o.Compare
+    o.compare
             = [](const QByteArray &a, const QByteArray &b) { return int(b.at(0)) - int(a.at(0)); };
-    grid.SortByColumn(0, o);
+    grid.sortByColumn(0, o);
     EXPECT_EQ(ids(grid), "ACB");
-    o.Compare = nullptr; // no function: everything compares equal and nothing moves
-    grid.SortByColumn(0, o);
+    o.compare = nullptr; // no function: everything compares equal and nothing moves
+    grid.sortByColumn(0, o);
     EXPECT_EQ(ids(grid), "ACB");
 }
 
@@ -337,36 +337,33 @@ TEST(SortGrid, SortKeepsFixedRowsAndCellsBeyondTheColumnCount)
 {
     SortGrid grid = gridWithKeys({"b", "a"});
     grid.setCell(5, 1, "hidden-1");
-    grid.SortByColumn(0, options(SortStyle::Alphabetic));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic));
     EXPECT_EQ(ids(grid), "BA");
     EXPECT_EQ(grid.cell(5, 1), "hidden-1");
     EXPECT_EQ(grid.cell(5, 2), QByteArray());
 }
 
-TEST(SortGrid, SortedListHoldsFoldedKeysAndUndoSortRestores)
+TEST(SortGrid, SortedListHoldsSourceRowsAndUndoSortRestores)
 {
     SortGrid grid = gridWithKeys({"c", "a", "B"});
     grid.setRow(2); // archer B
-    grid.SortByColumn(0, options(SortStyle::Alphabetic, Asc, false));
+    grid.sortByColumn(0, options(SortStyle::Alphabetic, Asc, false));
     EXPECT_EQ(ids(grid), "BCA");
-    ASSERT_EQ(grid.sortedList().size(), 3u);
-    EXPECT_EQ(grid.sortedList()[1].Text, "B");
-    EXPECT_EQ(grid.sortedList()[2].Text, "C"); // folded in the list...
-    EXPECT_EQ(grid.cell(0, 3), "c");           // ...not in the grid
-    EXPECT_EQ(grid.sortedList()[2].SourceRow, 1);
+    EXPECT_EQ(grid.sortedList(), (SortedList{2, 3, 1})); // the row each row came from
+    EXPECT_EQ(grid.cell(0, 3), "c");                     // keys are folded for the comparison only
     EXPECT_EQ(grid.row(), 1);
 
-    EXPECT_TRUE(grid.SortedListValid());
-    grid.UndoSort();
+    EXPECT_TRUE(grid.sortedListValid());
+    grid.undoSort();
     EXPECT_EQ(ids(grid), "ABC");
     EXPECT_EQ(grid.row(), 2);
     EXPECT_TRUE(grid.sortedList().empty());
 
-    grid.SortByColumn(0, options(SortStyle::Alphabetic));
-    grid.InsertRow(1);
-    EXPECT_FALSE(grid.SortedListValid());
+    grid.sortByColumn(0, options(SortStyle::Alphabetic));
+    grid.insertRow(1);
+    EXPECT_FALSE(grid.sortedListValid());
     EXPECT_TRUE(grid.sortedList().empty());
-    grid.UndoSort(); // nothing to undo
+    grid.undoSort(); // nothing to undo
     EXPECT_EQ(grid.rowCount(), 5);
 }
 
@@ -382,8 +379,8 @@ TEST(SortGrid, InsertRowEmptiesTheNewRowAndMakesItCurrent)
         log.push_back("select " + std::to_string(row));
         return true;
     };
-    grid.OnRowInsert = [&](SortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
-    grid.InsertRow(5);
+    grid.onRowInsert = [&](int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.insertRow(5);
     EXPECT_EQ(grid.rowCount(), 22);
     EXPECT_EQ(grid.rowTexts(5), (QList<QByteArray>{"", "", ""}));
     EXPECT_EQ(grid.cell(0, 6), "5");
@@ -408,8 +405,8 @@ TEST(SortGrid, DeleteRowMovesTheFollowingArcherUp)
             grid.setCell(0, r, QByteArray::number(r));
         grid.setRow(c.current);
         int deletedIndex = -1;
-        grid.OnRowDelete = [&](SortGrid &, int i) { deletedIndex = i; };
-        grid.DeleteRow(c.deleted);
+        grid.onRowDelete = [&](int i) { deletedIndex = i; };
+        grid.deleteRow(c.deleted);
         EXPECT_EQ(grid.rowCount(), 21);
         EXPECT_EQ(grid.row(), c.expectRow) << c.deleted;
         EXPECT_EQ(grid.cell(0, grid.row()), c.expectAtCurrent) << c.deleted;
@@ -422,16 +419,16 @@ TEST(SortGrid, SwapRowsAndColumns)
 {
     for (auto [a, b] : {std::pair{2, 5}, std::pair{5, 2}}) {
         SortGrid grid = gridWithKeys({"", "", "", "", ""});
-        grid.SwapRows(a, b);
+        grid.swapRows(a, b);
         EXPECT_EQ(ids(grid), "AECDB");
     }
     SortGrid same = gridWithKeys({"", ""});
-    same.SwapRows(1, 1);
+    same.swapRows(1, 1);
     EXPECT_EQ(ids(same), "AB");
 
     SortGrid grid(3, 2, 0, 0);
     grid.setRowTexts(0, {"a", "b", "c"});
-    grid.SwapColumns(2, 0);
+    grid.swapColumns(2, 0);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"c", "b", "a"}));
 }
 
@@ -441,12 +438,12 @@ TEST(SortGrid, ColumnInsertAndDelete)
     grid.setRowTexts(0, {"a", "b", "c"});
     grid.setRowTexts(1, {"d", "e", "f"});
     std::vector<std::string> log;
-    grid.OnColumnInsert = [&](SortGrid &, int i) { log.push_back("insert " + std::to_string(i)); };
-    grid.OnColumnDelete = [&](SortGrid &, int i) { log.push_back("delete " + std::to_string(i)); };
-    grid.InsertColumn(1);
+    grid.onColumnInsert = [&](int i) { log.push_back("insert " + std::to_string(i)); };
+    grid.onColumnDelete = [&](int i) { log.push_back("delete " + std::to_string(i)); };
+    grid.insertColumn(1);
     EXPECT_EQ(grid.rowTexts(0), (QList<QByteArray>{"a", "", "b", "c"}));
     EXPECT_EQ(grid.col(), 1);
-    grid.DeleteColumn(0);
+    grid.deleteColumn(0);
     EXPECT_EQ(grid.rowTexts(1), (QList<QByteArray>{"", "e", "f"}));
     EXPECT_EQ(log, (std::vector<std::string>{"insert 1", "delete 0"}));
 }
@@ -458,7 +455,7 @@ TEST(SortGrid, ClearEmptiesCellsInsideTheCountsOnly)
     grid.setCell(1, 1, "in");
     grid.setCell(0, 0, "fixed");
     grid.setCell(3, 1, "beyond");
-    grid.Clear();
+    grid.clear();
     EXPECT_EQ(grid.cell(1, 1), QByteArray());
     EXPECT_EQ(grid.cell(0, 0), QByteArray());
     EXPECT_EQ(grid.cell(3, 1), "beyond");
@@ -473,10 +470,10 @@ TEST(SortGrid, MoveToCellRaisesIntoTheNonFixedAreaAndAsks)
     grid.setCurrentCell(3, 3);
     bool allow = false;
     grid.onSelectCell = [&](int, int) { return allow; };
-    grid.MoveToCell(0, 0);
+    grid.moveToCell(0, 0);
     EXPECT_EQ(grid.row(), 3);
     allow = true;
-    grid.MoveToCell(0, 0);
+    grid.moveToCell(0, 0);
     EXPECT_EQ(grid.col(), 1);
     EXPECT_EQ(grid.row(), 1);
 }
@@ -488,15 +485,15 @@ TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
     grid.setCell(1, 3, "ABC");
     grid.setCell(1, 2, "Abc");
     int col = -1, row = -1;
-    ASSERT_TRUE(grid.FindText("aBc", &col, &row));
+    ASSERT_TRUE(grid.findText("aBc", &col, &row));
     EXPECT_EQ(col, 1);
     EXPECT_EQ(row, 2);
-    EXPECT_FALSE(grid.FindText("ab", &col, &row));
+    EXPECT_FALSE(grid.findText("ab", &col, &row));
 
     // Only single-byte letters fold: "ヂ" (83 61) is not "ア" (83 41).
     grid.setCell(0, 1, "\x83\x41");
-    EXPECT_FALSE(grid.FindText("\x83\x61", &col, &row));
-    ASSERT_TRUE(grid.FindText("\x83\x41", &col, &row));
+    EXPECT_FALSE(grid.findText("\x83\x61", &col, &row));
+    ASSERT_TRUE(grid.findText("\x83\x41", &col, &row));
     EXPECT_EQ(col, 0);
     EXPECT_EQ(row, 1);
 }
@@ -504,18 +501,18 @@ TEST(SortGrid, FindTextSearchesColumnByColumnIgnoringCase)
 TEST(SortGrid, AutoSizeColumnsUseTheWidestText)
 {
     SortGrid grid(3, 3, 1, 1);
-    grid.TextWidth = [](const QByteArray &t) { return int(t.size()) * 10; };
+    grid.textWidth = [](const QByteArray &t) { return int(t.size()) * 10; };
     grid.setCell(0, 1, "wide fixed");
     grid.setCell(1, 0, "hdr");
     grid.setCell(1, 2, "12345");
     grid.setColWidth(0, 33);
-    grid.AutoSizeColumn(1);
+    grid.autoSizeColumn(1);
     EXPECT_EQ(grid.colWidth(1), 60);
-    grid.AutoSizeColumns(false, 4);
+    grid.autoSizeColumns(false, 4);
     EXPECT_EQ(grid.colWidth(0), 33);
     EXPECT_EQ(grid.colWidth(1), 64);
     EXPECT_EQ(grid.colWidth(2), 14);
-    grid.AutoSizeColumns(true, 0);
+    grid.autoSizeColumns(true, 0);
     EXPECT_EQ(grid.colWidth(0), 110);
 }
 
@@ -540,15 +537,15 @@ TEST(SortGrid, HeaderClickSortsOnlyUnderItsConditions)
     };
     for (const Case &c : cases) {
         SortGrid grid = gridWithKeys({"2", "10", "1"}); // numeric when detected
-        grid.ClickSorting = c.clickSorting;
+        grid.clickSorting = c.clickSorting;
         std::vector<std::string> log;
-        grid.OnClickSort = [&](SortGrid &, int col, int row, SortOptions &o) {
+        grid.onClickSort = [&](int col, int row, SortOptions &o) {
             log.push_back("click " + std::to_string(col) + "," + std::to_string(row));
-            EXPECT_EQ(o.Style, SortStyle::Automatic);
-            EXPECT_TRUE(o.CaseSensitive);
+            EXPECT_EQ(o.style, SortStyle::Automatic);
+            EXPECT_TRUE(o.caseSensitive);
         };
-        grid.OnBusyBegin = [&] { log.push_back("busy"); };
-        grid.OnBusyEnd = [&] { log.push_back("idle"); };
+        grid.onBusyBegin = [&] { log.push_back("busy"); };
+        grid.onBusyEnd = [&] { log.push_back("idle"); };
         grid.headerMouseUp(0, c.row, c.button, c.modifiers, c.focus);
         EXPECT_EQ(ids(grid), c.expected);
         const bool sorted = c.expected != "ABC";
@@ -561,12 +558,12 @@ TEST(SortGrid, HeaderClickRestoresTheCursorWhenTheSortFails)
 {
     SortGrid grid = gridWithKeys({"b", "a"});
     int busy = 0;
-    grid.OnClickSort = [](SortGrid &, int, int, SortOptions &o) {
-        o.Style = SortStyle::Custom;
-        o.Compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("x"); };
+    grid.onClickSort = [](int, int, SortOptions &o) {
+        o.style = SortStyle::Custom;
+        o.compare = [](const QByteArray &, const QByteArray &) -> int { throw Failure("x"); };
     };
-    grid.OnBusyBegin = [&] { ++busy; };
-    grid.OnBusyEnd = [&] { --busy; };
+    grid.onBusyBegin = [&] { ++busy; };
+    grid.onBusyEnd = [&] { --busy; };
     EXPECT_THROW(grid.headerMouseUp(0, 0, MouseButton::Left, false, true), Failure);
     EXPECT_EQ(busy, 0);
 }
@@ -575,19 +572,19 @@ TEST(SortGrid, ValidateCellLetsTheHandlerRestoreAnEditedCell)
 {
     SortGrid grid(2, 3, 0, 1);
     grid.setCell(0, 1, "old");
-    grid.RememberCell();
+    grid.rememberCell();
     int calls = 0;
-    grid.OnCellValidate = [&](SortGrid &, int col, int row, QByteArray &text) {
+    grid.onCellValidate = [&](int col, int row, QByteArray &text) {
         ++calls;
         EXPECT_EQ(col, 0);
         EXPECT_EQ(row, 1);
         EXPECT_EQ(text, "edited");
         text = "old";
     };
-    grid.ValidateCell(); // unchanged: no event
+    grid.validateCell(); // unchanged: no event
     EXPECT_EQ(calls, 0);
     grid.setCell(0, 1, "edited");
-    grid.ValidateCell();
+    grid.validateCell();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(grid.cell(0, 1), "old");
 }

@@ -1,12 +1,12 @@
 #include "graphwindow.h"
 #include "startedwindow.h"
+#include "teamlegend.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QLegendMarker>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTimer>
@@ -51,13 +51,10 @@ private:
     {
         Shown shown;
         QChart *chart = window.chartView()->chart();
-        for (QLegendMarker *marker : chart->legend()->markers()) {
-            if (marker->isVisible())
-                shown.legend << marker->label();
-        }
+        shown.legend = legendTexts(*chart);
         for (QAbstractSeries *series : chart->series()) {
             auto *line = static_cast<QLineSeries *>(series);
-            if (!line->name().isEmpty()) {
+            if (line->objectName() != QLatin1String("outline")) {
                 ++shown.lineCount;
                 shown.marksShown = line->pointLabelsVisible();
             }

@@ -81,10 +81,12 @@ private slots:
         QTest::addColumn<QString>("keys"); // digits; b Backspace, x Escape, d Delete
         QTest::addColumn<QByteArray>("a1");
         QTest::addColumn<QByteArray>("total");
-        QTest::newRow("61 refused, 6 entered")
-                << QStringLiteral("61") << QByteArray("6") << QByteArray("6");
-        QTest::newRow("third digit refused")
-                << QStringLiteral("123") << QByteArray("12") << QByteArray("12");
+        QTest::newRow("61 is no score: nothing entered")
+                << QStringLiteral("61") << QByteArray("30") << QByteArray("30");
+        QTest::newRow("61 corrected to 6")
+                << QStringLiteral("61b") << QByteArray("6") << QByteArray("6");
+        QTest::newRow("three digits are no score")
+                << QStringLiteral("123") << QByteArray("30") << QByteArray("30");
         QTest::newRow("backspace edits")
                 << QStringLiteral("5b7") << QByteArray("7") << QByteArray("7");
         QTest::newRow("escape cancels")

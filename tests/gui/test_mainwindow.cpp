@@ -101,6 +101,10 @@ private slots:
                               QStringLiteral("印刷"),
                               QStringLiteral("印刷プレビュー"),
                               QStringLiteral("PDFファイルに出力"),
+                              QStringLiteral("ゼッケンと氏名を各ページに印刷"),
+                              QStringLiteral("記録用紙の印刷…"),
+                              QStringLiteral("未入力一覧"),
+                              QStringLiteral("スキャナーで選手を選ぶ"),
                               QStringLiteral("終了")}));
         for (const char *name : {"actionNewSheet",
                                  "actionSaveSheet",
@@ -265,7 +269,7 @@ private slots:
         sheet.scoreTable.setCell(3, 4, "3");
         sheet.scoreTable.setCell(3, 1, "1");
         sheet.totalField.setText("1");
-        sheet.scoreTable.ClickSorting = clickSorting;
+        sheet.scoreTable.clickSorting = clickSorting;
         QHeaderView *header = started.child<QTableView>("scoreTable")->horizontalHeader();
         const QPoint totalHeader(header->sectionViewportPosition(3) + 5, header->height() / 2);
         QTest::mousePress(header->viewport(), Qt::MouseButton(button), {}, totalHeader);

@@ -84,8 +84,7 @@ private slots:
         started.form->setDialogs(&dialogs);
         list->setCurrentRow(0);
         QCOMPARE(started.sheet->scoreTable.cell(1, 2), QByteArray("A2"));
-        QCOMPARE(started.form->windowTitle(),
-                 QStringLiteral("Velquon - ") + started.folder + QStringLiteral("/A.csv"));
+        QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - A.csv"));
         // The second click saves the first sheet silently, then loads the other one.
         started.sheet->remark3Field.setText("memo");
         list->setCurrentRow(1);
@@ -169,7 +168,7 @@ private slots:
         QCOMPARE(started.sheet->scoreTable.cell(1, 1), QByteArray());
         QCOMPARE(started.sheet->scoreTable.cell(4, 0), cp932(QStringLiteral("A計")));
         QCOMPARE(started.sheet->sheetFileName, QString());
-        QCOMPARE(started.form->windowTitle(), QStringLiteral("Velquon - x.csv"));
+        QTRY_COMPARE(started.form->windowTitle(), QStringLiteral("Velquon")); // no file yet
         QCOMPARE(started.child<QLineEdit>("nameField")->text(), QString());
     }
 

@@ -99,27 +99,28 @@ private slots:
         QCOMPARE(started.sheet->scoreTable.cell(TableCol::Hits, 1), QByteArray("143"));
     }
 
-    // A row that cannot be loaded is refused; the view goes on showing the row the panel
-    // holds, also after the mouse press selected the refused one.
-    void refusedRowSelectionLeavesTheHighlightOnThePanelsRow()
+    // A click on a row whose Hits is no number selects that archer (no box): the highlight,
+    // the panel and the end cursor follow it, so the cell can be repaired.
+    void clickOnARowWhoseHitsIsNoNumberSelectsIt()
     {
         Started started("");
         showActive(started);
-        ScriptedDialogs dialogs;
-        dialogs.answer(DialogButton::Ok);
+        ScriptedDialogs dialogs; // a box would fail the test
         started.form->setDialogs(&dialogs);
         Sheet &sheet = *started.sheet;
         sheet.scoreTable.setCell(TableCol::Hits, 3, "abc");
+        sheet.scoreTable.setCell(TableCol::end(1, 1), 3, "9");
         sheet.scoreTable.setRow(2);
         auto *view = started.child<QTableView>("scoreTable");
-        const QRect refused = view->visualRect(view->model()->index(2, 1));
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, refused.center());
-        QCOMPARE(dialogs.asked().size(), 1);
-        QCOMPARE(dialogs.asked().first().text, QStringLiteral("'abc' は整数ではありません"));
-        QCOMPARE(sheet.scoreTable.row(), 2);
+        const QRect clicked = view->visualRect(view->model()->index(2, 1));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, clicked.center());
+        QVERIFY(dialogs.asked().isEmpty());
+        QCOMPARE(sheet.scoreTable.row(), 3);
+        QCOMPARE(sheet.hitsField.text(), QByteArray("abc"));
+        QCOMPARE(sheet.endGrid.col(), 2); // the first empty end
         QTRY_COMPARE(view->selectionModel()->selectedRows().size(), 1);
-        QTRY_COMPARE(view->selectionModel()->selectedRows().first().row(), 1);
-        QCOMPARE(view->currentIndex().row(), 1);
+        QTRY_COMPARE(view->selectionModel()->selectedRows().first().row(), 2);
+        QCOMPARE(view->currentIndex().row(), 2);
     }
 
     // The rule above a running total is the same dark line in the current end cell as in

@@ -1,9 +1,14 @@
 #include "startedwindow.h"
 
 #include "files/recovery.h"
+#include "recoverycopies.h"
+
+#include "sheet/layout.h"
 
 #include <QAction>
+#include <QSemaphore>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -40,8 +45,8 @@ private slots:
 
         pressScore(started, 47);
         QTRY_VERIFY(store.hasCopy());
-        QTRY_COMPARE(ReadSheetFile(store.copyPath()), started.sheet->scoreTable.fileContent(','));
-        QVERIFY(ReadSheetFile(store.copyPath()).contains(",47,"));
+        QTRY_COMPARE(readSheetFile(store.copyPath()), started.sheet->scoreTable.fileContent(','));
+        QVERIFY(readSheetFile(store.copyPath()).contains(",47,"));
 
         dialogs.answer(DialogButton::No);
         QVERIFY(started.form->close());
@@ -67,6 +72,44 @@ private slots:
         QVERIFY(dialogs.allAnswered());
         pressScore(started, 31);
         QTRY_VERIFY(store.hasCopy());
+    }
+
+    // The copy's disk work runs on a thread of its own: while a write hangs (a disk that
+    // takes seconds to sync), scores go on being entered and stored, and the copy catches
+    // up with all of them afterwards.
+    void aHangingWriteHoldsUpNoEntry()
+    {
+        Started started("RADIO2=3\r\n");
+        RecoveryStore store(recoveryIn(started));
+        ScriptedDialogs dialogs;
+        started.form->setDialogs(&dialogs);
+        started.form->show();
+        auto *copies = started.form->findChild<RecoveryCopies *>(QStringLiteral("recoveryCopies"));
+        QVERIFY(copies);
+        QSemaphore writing, released;
+        QThread *writer = nullptr;
+        copies->beforeWrite = [&] {
+            writer = QThread::currentThread();
+            writing.release();
+            released.tryAcquire(1, 30000); // bounded: a lost release cannot hang the test
+        };
+        started.form->keepRecoveryCopies(store);
+        QTRY_VERIFY(writing.available() > 0); // the start-up's removal hangs on the disk
+
+        for (const int score : {47, 48, 49})
+            pressScore(started, score);
+        const Sheet &sheet = *started.sheet;
+        QCOMPARE(sheet.scoreTable.cell(TableCol::end(1, 3), 1), QByteArray("49"));
+        QCOMPARE(sheet.scoreTable.cell(TableCol::Total, 1), QByteArray("144"));
+        QVERIFY(writer != QThread::currentThread());
+        QCOMPARE(writer->objectName(), QStringLiteral("recoveryWriter"));
+
+        released.release(1000);
+        QTRY_VERIFY(store.hasCopy());
+        QTRY_COMPARE(readSheetFile(store.copyPath()), sheet.scoreTable.fileContent(','));
+        dialogs.answer(DialogButton::No);
+        QVERIFY(started.form->close());
+        QVERIFY(!store.hasCopy());
     }
 
     void failedWriteIsShownInTheStatusLine()
@@ -121,8 +164,8 @@ private slots:
 
         pressScore(started, 47);
         QTRY_VERIFY(second.hasCopy());
-        QVERIFY(ReadSheetFile(second.copyPath()).contains(",47,"));
-        QCOMPARE(ReadSheetFile(first.copyPath()), QByteArray("first\r\n"));
+        QVERIFY(readSheetFile(second.copyPath()).contains(",47,"));
+        QCOMPARE(readSheetFile(first.copyPath()), QByteArray("first\r\n"));
         QVERIFY(dialogs.asked().isEmpty());
     }
 };

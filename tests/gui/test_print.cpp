@@ -7,7 +7,9 @@
 #include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QProcess>
 #include <QTimer>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace velquon;
@@ -136,6 +138,64 @@ private slots:
                          QRegularExpression(QStringLiteral("/Type\\s*/Page\\b"))),
                  3);
         QVERIFY(dialogs.allAnswered());
+    }
+
+    // The bib and name on every sheet: chosen in the menu or the preview's tool bar, kept in
+    // the settings file, followed by the PDF output and the preview; 印刷 stays as it is.
+    void repeatNamesChoiceReachesPreviewAndPdfOnly()
+    {
+        Started started("");
+        QAction *choice = started.form->action("actionRepeatNames");
+        QVERIFY(choice->isEnabled());
+        QVERIFY(choice->isCheckable());
+        QVERIFY(!choice->isChecked());
+        QCOMPARE(choice->text(), QStringLiteral("ゼッケンと氏名を各ページに印刷"));
+
+        // In the preview: the tool bar carries the choice, which is then kept.
+        bool offered = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            auto *tools = preview->findChild<QToolBar *>();
+            offered = tools && tools->actions().contains(choice);
+            if (offered)
+                choice->trigger();
+            preview->reject();
+        });
+        started.form->action("actionPrintPreview")->trigger();
+        QVERIFY(offered);
+        QVERIFY(choice->isChecked());
+        QFile settings(started.sheet->settingsFileName);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        QVERIFY(settings.readAll().contains("[PRINT]\r\nRepeatNames=1\r\n"));
+
+        // The PDF output's later sheets start with the bib column too.
+        ScriptedDialogs dialogs;
+        const QString pdf = started.folder + QStringLiteral("/table.pdf");
+        dialogs.file(pdf);
+        started.form->setDialogs(&dialogs);
+        started.form->action("actionPrintToPdf")->trigger();
+        QVERIFY(dialogs.allAnswered());
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"),
+                   {QStringLiteral("-f"),
+                    QStringLiteral("2"),
+                    QStringLiteral("-l"),
+                    QStringLiteral("2"),
+                    pdf,
+                    QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                        .contains(QStringLiteral("ゼッケン")));
+
+        TestPrinter printer;
+        started.form->setPrinter(&printer);
+        started.form->action("actionPrint")->trigger();
+        const std::string bib = cp932(QStringLiteral("ゼッケン")).toStdString();
+        QCOMPARE(printer.canvas.sheets.size(), size_t(3));
+        QCOMPARE(printer.canvas.sheets[0].texts[0].text, bib);
+        QVERIFY(printer.canvas.sheets[1].texts[0].text != bib);
     }
 
     void previewShowsTheSheets()

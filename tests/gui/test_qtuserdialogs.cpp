@@ -1,3 +1,4 @@
+#include "plaintext.h"
 #include "qtuserdialogs.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -57,6 +59,49 @@ private slots:
                            QStringLiteral("キャンセル")};
         wanted.sort();
         QCOMPARE(seenButtons, wanted);
+    }
+
+    // A message may carry a file name or a text from a sheet: it is shown as it is, never
+    // read as markup (which could load an image from any file).
+    void messagesArePlainText()
+    {
+        QtUserDialogs dialogs;
+        const QString text = QStringLiteral("<b>x</b><img src=\"/dev/zero\"> は開けません");
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            format = box->textFormat();
+            shown = box->text();
+            box->accept();
+        });
+        showMessage(dialogs, QStringLiteral("Velquon"), text);
+        QCOMPARE(format, Qt::PlainText);
+        QCOMPARE(shown, text);
+    }
+
+    // Tooltips carry sheet texts (a cell that is no number): one that looks like markup is
+    // shown as it is; an ordinary one is left alone.
+    void toolTipsShowTextsAsTheyAre_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("markup") << QStringLiteral("<b>x</b><img src=\"/dev/zero\">\n二行目");
+        QTest::newRow("heading") << QStringLiteral("<h1>大</h1> は整数ではありません");
+        QTest::newRow("ordinary") << QStringLiteral("Ｘ数です\n'x' は整数ではありません");
+    }
+
+    void toolTipsShowTextsAsTheyAre()
+    {
+        QFETCH(QString, text);
+        const QString tip = plainToolTip(text);
+        if (!Qt::mightBeRichText(text)) {
+            QCOMPARE(tip, text);
+            return;
+        }
+        QTextDocument shown;
+        shown.setHtml(tip);
+        QCOMPARE(shown.toPlainText(), text);
     }
 
     // The open dialog takes any name; a file that cannot be read is answered by the

@@ -199,6 +199,61 @@ private slots:
         QCOMPARE(dialogs.asked()[0].text, path + QStringLiteral(" に書き込めません"));
         QCOMPARE(started.sheet->settings.TeamTopCount, 6);
     }
+
+    // Choosing the preset the box already shows applies it again: after a label was edited,
+    // and after the dialog was closed and opened again.
+    void choosingTheShownPresetAppliesItAgain()
+    {
+        Started started("");
+        const auto choose = [](SettingsDialog &dialog, int item) {
+            auto *box = control<QComboBox>(dialog, "labelPresetBox");
+            box->showPopup();
+            QAbstractItemView *list = box->view();
+            QTest::mouseClick(list->viewport(),
+                              Qt::LeftButton,
+                              {},
+                              list->visualRect(list->model()->index(item, 0)).center());
+        };
+        openSettings(started, [&](SettingsDialog &dialog) {
+            choose(dialog, 1);
+            QCOMPARE(labels(dialog), (QStringList{"90", "70", "50", "30"}));
+            QTest::keyClicks(control<QLineEdit>(dialog, "distanceLabelA"), "x");
+            choose(dialog, 1);
+            QCOMPARE(labels(dialog), (QStringList{"90", "70", "50", "30"}));
+            dialog.reject();
+        });
+        openSettings(started, [&](SettingsDialog &dialog) {
+            QCOMPARE(control<QComboBox>(dialog, "labelPresetBox")->currentIndex(), 1);
+            QCOMPARE(labels(dialog), (QStringList{"A", "B", "C", "D"}));
+            choose(dialog, 1);
+            QCOMPARE(labels(dialog), (QStringList{"90", "70", "50", "30"}));
+            dialog.reject();
+        });
+    }
+
+    // Return in a field is OK, Escape is Cancel.
+    void returnIsOkAndEscapeIsCancel()
+    {
+        Started started("");
+        openSettings(started, [](SettingsDialog &dialog) {
+            QVERIFY(control<QPushButton>(dialog, "okButton")->isDefault());
+            QLineEdit *label = control<QLineEdit>(dialog, "distanceLabelA");
+            label->setFocus();
+            label->selectAll();
+            QTest::keyClicks(label, "R");
+            QTest::keyClick(label, Qt::Key_Return);
+            QVERIFY(!dialog.isVisible());
+        });
+        QCOMPARE(started.sheet->settings.DistanceLabel[0], "R");
+        openSettings(started, [](SettingsDialog &dialog) {
+            QSpinBox *hits = control<QSpinBox>(dialog, "defaultHitsField");
+            hits->setFocus();
+            QTest::keyClicks(hits, "1");
+            QTest::keyClick(hits, Qt::Key_Escape);
+            QVERIFY(!dialog.isVisible());
+        });
+        QCOMPARE(started.sheet->settings.DistanceLabel[0], "R");
+    }
 };
 
 QTEST_MAIN(TestSettingsDialog)

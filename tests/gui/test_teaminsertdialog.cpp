@@ -80,8 +80,16 @@ private slots:
         }
     }
 
+    // OK by its button, or by Enter from any field (no 13 Tabs and Space to reach it).
+    void okGivesTheFields_data()
+    {
+        QTest::addColumn<bool>("byEnter");
+        QTest::newRow("OK") << false;
+        QTest::newRow("Enter") << true;
+    }
     void okGivesTheFields()
     {
+        QFETCH(bool, byEnter);
         ScriptedDialogs dialogs;
         TeamInsertDialog form(dialogs);
         const auto entries = run(form, [&] {
@@ -89,9 +97,10 @@ private slots:
             type(form.field(2), QStringLiteral("12"));
             type(form.field(14), QStringLiteral("山田"));
             type(form.field(25), QStringLiteral("最後"));
-            QTest::keyClick(form.field(25), Qt::Key_Return);
-            QVERIFY(form.isVisible());
-            click(form, "okButton");
+            if (byEnter)
+                QTest::keyClick(form.field(25), Qt::Key_Return);
+            else
+                click(form, "okButton");
         });
         QVERIFY(entries);
         QCOMPARE(entries->teamName, cp932(QStringLiteral("東京")));

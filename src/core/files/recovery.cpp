@@ -75,6 +75,14 @@ std::optional<QByteArray> regularFileOfSize(const QString &path, qsizetype size)
     return file.read(size + 1);
 }
 
+// A table that equals its sheet's file needs no copy.
+bool equalsSheetFile(const RecoveryJob &job)
+{
+    const std::optional<QByteArray> file
+            = regularFileOfSize(sheetFilePath(job.sheetFileName), job.content.size());
+    return file && *file == job.content;
+}
+
 void removeFile(const QString &path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -253,7 +261,7 @@ bool RecoveryStore::hasCopy(const QString &slot) const
 
 QByteArray RecoveryStore::readCopy(const QString &slot) const
 {
-    return ReadSheetFile(copyPath(slot));
+    return readSheetFile(copyPath(slot));
 }
 
 RecoveryRecord RecoveryStore::record(const QString &slot) const
@@ -363,35 +371,69 @@ qint64 RecoveryKeeper::msUntilDue() const
 
 std::optional<QString> RecoveryKeeper::writeDue()
 {
+    const std::optional<RecoveryJob> job = takeDue();
+    if (!job)
+        return std::nullopt;
+    return finish(*job, runRecoveryJob(m_store, *job));
+}
+
+std::optional<RecoveryJob> RecoveryKeeper::takeDue()
+{
     if (!m_pending || m_store.now() < m_dueAt)
         return std::nullopt;
     m_pending = false;
-    const QDateTime now = m_store.now();
-    try {
-        const QByteArray content = m_sheet.scoreTable.fileContent(kSeparator);
-        if ((m_hasUntouched && content == m_untouched) || equalsSheetFile(content)) {
-            m_store.remove();
-            m_written.clear();
-        } else if (content != m_written || m_sheet.sheetFileName != m_writtenName
-                   || !m_store.hasCopy()) {
-            // A command that changed nothing (a ranking of a sorted table) writes nothing.
-            m_store.write(content, m_sheet.sheetFileName);
-            m_written = content;
-            m_writtenName = m_sheet.sheetFileName;
-        }
-    } catch (const Failure &error) {
+    m_lastWriteAt = m_store.now();
+    RecoveryJob job;
+    job.content = m_sheet.scoreTable.fileContent(kSeparator);
+    job.sheetFileName = m_sheet.sheetFileName;
+    if (m_hasUntouched && job.content == m_untouched)
+        job.kind = RecoveryJob::Kind::Remove;
+    // A command that changed nothing (a ranking of a sorted table) writes nothing.
+    job.sameAsWritten = job.content == m_written && job.sheetFileName == m_writtenName;
+    return job;
+}
+
+std::optional<QString> RecoveryKeeper::finish(const RecoveryJob &job,
+                                              const RecoveryOutcome &outcome)
+{
+    if (outcome.failure) {
+        // Retried a second after the attempt, unless a change made it due already.
+        const QDateTime retryAt = m_lastWriteAt.addMSecs(IntervalMs);
+        m_dueAt = m_pending ? std::max(m_dueAt, retryAt) : retryAt;
         m_pending = true;
-        m_dueAt = now.addMSecs(IntervalMs);
         if (m_failing)
             return std::nullopt;
         m_failing = true;
-        return writeFailure(error.message());
+        return writeFailure(*outcome.failure);
     }
-    m_lastWriteAt = now;
+    if (outcome.done == RecoveryOutcome::Done::Removed) {
+        m_written.clear();
+        m_writtenName.clear();
+    } else if (outcome.done == RecoveryOutcome::Done::Written) {
+        m_written = job.content;
+        m_writtenName = job.sheetFileName;
+    }
     if (!m_failing)
         return std::nullopt;
     m_failing = false;
     return QString();
+}
+
+RecoveryOutcome runRecoveryJob(RecoveryStore &store, const RecoveryJob &job)
+{
+    RecoveryOutcome outcome;
+    try {
+        if (job.kind == RecoveryJob::Kind::Remove || equalsSheetFile(job)) {
+            store.remove();
+            outcome.done = RecoveryOutcome::Done::Removed;
+        } else if (!job.sameAsWritten || !store.hasCopy()) {
+            store.write(job.content, job.sheetFileName);
+            outcome.done = RecoveryOutcome::Done::Written;
+        }
+    } catch (const Failure &error) {
+        outcome.failure = error.message();
+    }
+    return outcome;
 }
 
 void RecoveryKeeper::markUntouched()
@@ -406,13 +448,6 @@ void RecoveryKeeper::cleanEnd()
     m_pending = false;
     m_written.clear();
     m_store.remove();
-}
-
-bool RecoveryKeeper::equalsSheetFile(const QByteArray &content) const
-{
-    const std::optional<QByteArray> file
-            = regularFileOfSize(sheetFilePath(m_sheet.sheetFileName), content.size());
-    return file && *file == content;
 }
 
 namespace {

@@ -97,6 +97,32 @@ private:
     std::vector<std::pair<QString, std::unique_ptr<FileLock>>> m_orphans;
 };
 
+// A due recovery write, taken from the table on the sheet's thread and carried out by
+// runRecoveryJob on any thread: the bytes are handed over, so the disk never holds up the
+// window.
+struct RecoveryJob
+{
+    enum class Kind {
+        Remove,       // the table is an untouched sheet: the copy goes
+        WriteChanged, // the copy, unless the sheet's own file holds these bytes (the copy then
+                      // goes)
+    };
+    Kind kind = Kind::WriteChanged;
+    QByteArray content;
+    QString sheetFileName;
+    bool sameAsWritten = false; // the bytes and name the keeper last wrote: kept if still there
+};
+
+struct RecoveryOutcome
+{
+    enum class Done { Removed, Written, Kept };
+    Done done = Done::Kept;
+    std::optional<QString> failure; // the store's message when the job failed
+};
+
+// Touches only the store's files and the sheet's own file (read, to compare).
+RecoveryOutcome runRecoveryJob(RecoveryStore &store, const RecoveryJob &job);
+
 // Keeps the recovery copy following the score table: written at most once per
 // IntervalMs and no later than IntervalMs after a change, several changes in between
 // coalescing into one write. A table that equals its sheet's file, or the untouched sheet
@@ -116,20 +142,23 @@ public:
     // retried IntervalMs later. Returns the status line's text when it changes: the failure
     // the first time it happens, an empty text once writing works again.
     std::optional<QString> writeDue();
+    // writeDue in two halves around runRecoveryJob, for a job run on another thread: the
+    // job when one is due (nothing else is pending until it is finished), then its outcome,
+    // which returns what writeDue returns.
+    std::optional<RecoveryJob> takeDue();
+    std::optional<QString> finish(const RecoveryJob &job, const RecoveryOutcome &outcome);
     // The table as it stands is the untouched sheet of a start or of New: it needs no copy.
     void markUntouched();
     // The program ends cleanly (the exit prompt answered): the copy is removed.
     void cleanEnd();
 
 private:
-    bool equalsSheetFile(const QByteArray &content) const;
-
     Sheet &m_sheet;
     RecoveryStore &m_store;
     bool m_pending = false;
     QDateTime m_dueAt;
-    QDateTime m_lastWriteAt;
-    QByteArray m_written; // what the copy holds, as this keeper last wrote it
+    QDateTime m_lastWriteAt; // when the last job was taken
+    QByteArray m_written;    // what the copy holds, as this keeper last wrote it
     QString m_writtenName;
     QByteArray m_untouched;
     bool m_hasUntouched = false;

@@ -27,7 +27,7 @@ void refuseMoreArchers(UserDialogs &dialogs)
 // An empty row at the current row, loaded into the panel by its selection.
 void insertArcherRow(Sheet &sheet)
 {
-    sheet.scoreTable.InsertRow(sheet.scoreTable.row());
+    sheet.scoreTable.insertRow(sheet.scoreTable.row());
 }
 
 void raiseArcherCount(Sheet &sheet, int by)
@@ -53,7 +53,7 @@ void deleteArcher(Sheet &sheet)
         return;
     SortGrid &table = sheet.scoreTable;
     const int row = table.row();
-    table.DeleteRow(row);
+    table.deleteRow(row);
     raiseArcherCount(sheet, -1);
     table.setRow(std::min(row, table.rowCount() - 1));
 }

@@ -1,6 +1,7 @@
 #include "sheetcommands.h"
 
 #include "files/sheetloader.h"
+#include "files/sheetsidecar.h"
 #include "platform/userdialogs.h"
 #include "sheet/sheet.h"
 
@@ -72,6 +73,8 @@ void showLoadedSheet(Sheet &sheet, int rowBefore)
     if (table.row() != rowBefore)
         sheet.loadArcher(table.row());
     sheet.refreshPanel(table.row());
+    // Typing goes on where entry stopped, never over an end already entered.
+    sheet.moveToFirstEmptyEnd();
     for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
         table.setColWidth(col, kNameColumnWidth);
 }
@@ -95,22 +98,24 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs)
             && confirm(dialogs, replaceQuestion(target)) != DialogButton::Yes)
             continue;
         sheet.sheetFileName = *chosen;
-        sheet.scoreTable.SaveToFile(target, kSeparator);
+        sheet.scoreTable.saveToFile(target, kSeparator);
         sheet.suggestedSaveName.clear();
+        writeSheetSidecar(sheet, target);
         return true;
     }
 }
 
-void saveSheet(Sheet &sheet, UserDialogs &dialogs)
+bool saveSheet(Sheet &sheet, UserDialogs &dialogs)
 {
-    saveSheetAs(sheet, dialogs);
+    return saveSheetAs(sheet, dialogs);
 }
 
-void openSheet(Sheet &sheet, UserDialogs &dialogs)
+bool openSheet(Sheet &sheet, UserDialogs &dialogs)
 {
     if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
         saveSheetAs(sheet, dialogs);
 
+    bool loaded = false;
     while (const std::optional<QString> path = chooseSheetToOpen(dialogs)) {
         const int rowBefore = sheet.scoreTable.row();
         const LoadResult result = loadWithRetry(sheet.scoreTable, dialogs, *path);
@@ -119,26 +124,30 @@ void openSheet(Sheet &sheet, UserDialogs &dialogs)
         if (result == LoadResult::Loaded) {
             sheet.sheetFileName = *path;
             sheet.listSavePath = *path;
+            readSheetSidecar(sheet, *path, dialogs);
             showLoadedSheet(sheet, rowBefore);
+            loaded = true;
         }
         break;
     }
 
     sheet.listSavePath = sheet.sheetFileName;
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + fileNamePart(sheet.sheetFileName);
+    return loaded;
 }
 
-void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path)
+bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path)
 {
     SortGrid &table = sheet.scoreTable;
     if (!sheet.listSavePath.isEmpty()) {
-        table.SaveToFile(sheet.listSavePath, kSeparator);
+        table.saveToFile(sheet.listSavePath, kSeparator);
+        writeSheetSidecar(sheet, sheet.listSavePath);
     } else {
         const DialogButton answer = confirm(dialogs, saveQuestion(), true);
         if (answer == DialogButton::Cancel)
-            return;
+            return false;
         if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
-            return;
+            return false;
     }
 
     const QString savedTo = sheet.listSavePath;
@@ -157,19 +166,26 @@ void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     }
     if (result == LoadResult::Loaded) {
         sheet.sheetFileName = sheet.listSavePath;
+        readSheetSidecar(sheet, path, dialogs);
         showLoadedSheet(sheet, 1);
     } else {
         sheet.listSavePath = sheet.sheetFileName;
     }
     sheet.caption = QString::fromUtf16(kCaptionPrefix) + sheet.sheetFileName;
+    return result == LoadResult::Loaded;
 }
 
-void newSheet(Sheet &sheet, UserDialogs &dialogs)
+bool newSheet(Sheet &sheet, UserDialogs &dialogs)
 {
-    // Asked as Open asks: a cancelled save dialog saves nothing and New goes on.
-    if (confirm(dialogs, saveQuestion()) == DialogButton::Yes)
-        saveSheetAs(sheet, dialogs);
+    // New empties the table: a cancelled question or save dialog keeps the sheet, as at
+    // the exit.
+    const DialogButton answer = confirm(dialogs, saveQuestion(), true);
+    if (answer == DialogButton::Cancel)
+        return false;
+    if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
+        return false;
     newSheet(sheet);
+    return true;
 }
 
 void newSheet(Sheet &sheet)
@@ -188,14 +204,15 @@ void newSheet(Sheet &sheet)
     sheet.buildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
     sheet.sheetFileName.clear();
     sheet.listSavePath.clear();
+    sheet.shootOffs.clear();
 
     if (table.rowCount() > 2) {
-        table.DeleteRow(1);
-        table.InsertRow(1);
+        table.deleteRow(1);
+        table.insertRow(1);
     } else {
         // Deleting the only archer row first would leave the header row current.
-        table.InsertRow(1);
-        table.DeleteRow(2);
+        table.insertRow(1);
+        table.deleteRow(2);
     }
     if (table.fixedRows() < 1)
         table.setFixedRows(1);

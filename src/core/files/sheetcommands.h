@@ -22,27 +22,28 @@ bool saveSheetAs(Sheet &sheet, UserDialogs &dialogs);
 // The file a sheet saved under the chosen name is written to.
 QString saveTarget(const QString &chosen);
 
-// "点数シートの保存".
-void saveSheet(Sheet &sheet, UserDialogs &dialogs);
+// "点数シートの保存"; true when the sheet was written (false: the dialog was cancelled).
+bool saveSheet(Sheet &sheet, UserDialogs &dialogs);
 
 // "点数シートを開く": asks to save, then loads the chosen sheet (Retry/Cancel when it
-// cannot be read); the caption becomes "Velquon - " + the file name of sheetFileName.
-void openSheet(Sheet &sheet, UserDialogs &dialogs);
+// cannot be read); the caption becomes "Velquon - " + the file name of sheetFileName. True
+// when a sheet was loaded.
+bool openSheet(Sheet &sheet, UserDialogs &dialogs);
 
 // After a sheet is loaded into the table (Open, the file list, a restored recovery copy):
-// the archer count, the panel from the current row, the widths the load reset. A
-// Hits/10s/Xs cell that is not a number ends the command here. rowBefore: the current row
-// before the load.
+// the archer count, the panel from the current row, the end cursor on its first empty
+// end, the widths the load reset. rowBefore: the current row before the load.
 void showLoadedSheet(Sheet &sheet, int rowBefore);
 
 // A click on an entry of the file list (path: the entry's full path): saves the sheet to
 // listSavePath without asking, or asks first when that is empty, then loads the entry;
-// the caption becomes "Velquon - " + the full path.
-void switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path);
+// the caption becomes "Velquon - " + the full path. True when the entry was loaded.
+bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path);
 
-// "新規作成": asks "現在編集中のシートを保存しますか" first (はい: the save dialog), then
-// newSheet(sheet).
-void newSheet(Sheet &sheet, UserDialogs &dialogs);
+// "新規作成": asks "現在編集中のシートを保存しますか" first, with はい (the save dialog),
+// いいえ and キャンセル, then newSheet(sheet). False, with the sheet kept, when the question
+// or the save dialog is cancelled.
+bool newSheet(Sheet &sheet, UserDialogs &dialogs);
 // The empty sheet of New: the same number of archers, letter headers and the default
 // thresholds, Hits and team size; no file name.
 void newSheet(Sheet &sheet);

@@ -7,7 +7,7 @@ namespace velquon {
 
 void loadSheetTable(SortGrid &table, const QString &fileName)
 {
-    table.LoadFromFile(fileName, ',', MaxSheetLines);
+    table.loadFromFile(fileName, ',', MaxSheetLines);
 
     if (table.colCount() < TableCol::Count)
         table.setColCount(TableCol::Count);

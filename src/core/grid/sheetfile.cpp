@@ -180,7 +180,7 @@ void openSheetFile(QFile &file)
         throw SheetFileTooLarge();
 }
 
-QByteArray readSheetFile(QFile &file)
+QByteArray readOpenedSheetFile(QFile &file)
 {
     const QByteArray content = readAtMost(file, MaxSheetFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
@@ -219,7 +219,7 @@ QByteArray bytes(const char *begin, const char *end)
 
 } // namespace
 
-QList<QByteArray> SplitLine(const QByteArray &line, char separator)
+QList<QByteArray> splitLine(const QByteArray &line, char separator)
 {
     QList<QByteArray> fields;
     forEachField({line.constData(), line.constData() + line.size()},
@@ -228,7 +228,7 @@ QList<QByteArray> SplitLine(const QByteArray &line, char separator)
     return fields;
 }
 
-QList<QByteArray> SplitLines(const QByteArray &content)
+QList<QByteArray> splitLines(const QByteArray &content)
 {
     QList<QByteArray> lines;
     for (const Span &line : linesOf(content, ',', INT_MAX, INT_MAX))
@@ -236,11 +236,11 @@ QList<QByteArray> SplitLines(const QByteArray &content)
     return lines;
 }
 
-QByteArray ReadSheetFile(const QString &fileName)
+QByteArray readSheetFile(const QString &fileName)
 {
     QFile file(fileName);
     openSheetFile(file);
-    return readSheetFile(file);
+    return readOpenedSheetFile(file);
 }
 
 SheetFileTooLarge::SheetFileTooLarge()
@@ -255,19 +255,19 @@ SheetTooLong::SheetTooLong(int maxLines)
     : SheetRefused(QStringLiteral("シートの行数が多すぎます（最大%1行）").arg(maxLines))
 {}
 
-void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLines)
+void SortGrid::loadFromFile(const QString &fileName, char separator, int maxLines)
 {
     QFile file(fileName);
     openSheetFile(file);
     checkShape(file, separator, maxLines);
-    const QByteArray content = readSheetFile(file);
+    const QByteArray content = readOpenedSheetFile(file);
     // Checked again: the file may have changed since.
     const std::vector<Span> lines = linesOf(content, separator, maxLines, MaxSheetFields);
 
     // Every cell is emptied before the counts change: lowering the row count may force the
     // current row onto a row whose selection check reads it, and it must find an empty row,
     // not the earlier sheet's header or archer.
-    Clear();
+    clear();
     setRowCount(int(lines.size()));
     setColCount(fixedCols() + 1);
 
@@ -297,7 +297,7 @@ void SortGrid::LoadFromFile(const QString &fileName, char separator, int maxLine
     notifyLayout();
 }
 
-void SortGrid::SaveToFile(const QString &fileName, char separator)
+void SortGrid::saveToFile(const QString &fileName, char separator)
 {
     writeFileAtomically(fileName, fileContent(separator));
 }

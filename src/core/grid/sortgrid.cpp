@@ -41,34 +41,52 @@ bool isDate(const QByteArray &text)
     return toDateTimeValue(text, &ignored);
 }
 
-void foldToUpper(QByteArray &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text.at(i);
-        if (c >= 'a' && c <= 'z')
-            text[i] = char(c - 'a' + 'A');
-    }
-}
-
 // Byte by byte as unsigned bytes (char_traits<char> compares as unsigned char); a prefix
 // sorts first.
-int compareBytes(const QByteArray &a, const QByteArray &b)
+int compareBytes(QByteArrayView a, QByteArrayView b)
 {
-    const std::string_view x(a.constData(), size_t(a.size()));
-    const std::string_view y(b.constData(), size_t(b.size()));
+    const std::string_view x(a.data(), size_t(a.size()));
+    const std::string_view y(b.data(), size_t(b.size()));
     const int r = x.compare(y);
     return (r > 0) - (r < 0);
 }
 
-// One entry of the sort. A Numeric or DateTime key is converted once and replaced by its
-// rank among the converted keys (-1 when it does not convert): the comparison only needs
-// the order of the values, and a text converts the same way every time.
+// A key as the QByteArray the conversions and a custom comparison take, without a copy.
+QByteArray keyText(QByteArrayView key)
+{
+    return QByteArray::fromRawData(key.data(), key.size());
+}
+
+// One row of the sort: its key, a view of its cell (or of its folded copy), and its row.
+// A Numeric or DateTime key is converted once: when every key converts to a value a double
+// holds exactly, `value` orders them; otherwise each key is replaced by its rank among the
+// converted keys (-1 when it does not convert). The comparison only needs the order of the
+// values, and a text converts the same way every time.
 struct SortItem
 {
-    const SortedListEntry *entry;
+    QByteArrayView key;
     int source;
     int rank;
+    double value;
 };
+
+// Copies of the keys with a to z folded to upper case, every byte alike, in one buffer the
+// items' keys then view.
+QByteArray foldKeys(std::vector<SortItem> &items)
+{
+    qsizetype size = 0;
+    for (const SortItem &item : items)
+        size += item.key.size();
+    QByteArray folded(size, Qt::Uninitialized);
+    char *out = folded.data();
+    for (SortItem &item : items) {
+        char *start = out;
+        for (const char c : item.key)
+            *out++ = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        item.key = QByteArrayView(start, out - start);
+    }
+    return folded;
+}
 
 // The comparison of two entries: the key comparison by style, then the source row for
 // equal keys (never inverted), and the direction applied to unequal keys only.
@@ -139,24 +157,31 @@ void assignRanks(std::vector<SortItem> &items,
     }
 }
 
-void rankKeys(std::vector<SortItem> &items, SortStyle style)
+// Converts every key; true when all of them convert to values a double holds exactly
+// (whole scores, dates), which then order the items by `value`. Otherwise ranks them.
+bool convertKeys(std::vector<SortItem> &items, SortStyle style)
 {
     std::vector<long double> values(items.size());
     std::vector<char> converts(items.size());
+    bool all = true;
     bool fitDouble = true;
     for (size_t i = 0; i < items.size(); ++i) {
-        const QByteArray &text = items[i].entry->Text;
+        const QByteArray text = keyText(items[i].key);
         converts[i] = style == SortStyle::Numeric ? toExtended(text, &values[i])
                                                   : toDateTimeValue(text, &values[i]);
-        fitDouble = fitDouble
-                    && static_cast<long double>(static_cast<double>(values[i])) == values[i];
+        items[i].value = static_cast<double>(values[i]);
+        all = all && converts[i];
+        fitDouble = fitDouble && static_cast<long double>(items[i].value) == values[i];
     }
-    // Values that double holds exactly (whole scores, dates) order the same in double,
-    // which compares much faster than extended precision.
+    if (all && fitDouble)
+        return true;
+    // Values that double holds exactly order the same in double, which compares much faster
+    // than extended precision.
     if (fitDouble)
         assignRanks(items, std::vector<double>(values.begin(), values.end()), converts);
     else
         assignRanks(items, values, converts);
+    return false;
 }
 
 // Keys that compare consistently have one order, equal keys staying in row order: a stable
@@ -177,31 +202,34 @@ void sortStably(std::vector<SortItem> &items, KeyCompare key, bool descending)
 SortGrid::SortGrid(int colCount, int rowCount, int fixedCols, int fixedRows)
     : StringGrid(colCount, rowCount, fixedCols, fixedRows)
 {
-    RememberCell();
+    rememberCell();
 }
 
 SortGrid::~SortGrid() = default;
 
-void SortGrid::SortRows(int col, const SortOptions &options)
+void SortGrid::sortRows(int col, const SortOptions &options)
 {
+    // The keys are views of the cells: nothing writes to the grid until the rows move.
     m_sortedList.clear();
     const int first = fixedRows();
-    m_sortedList.reserve(std::max(rowCount() - first, 0));
-    for (int r = first; r < rowCount(); ++r) {
-        m_sortedList.push_back({cell(col, r), r});
-        if (!options.CaseSensitive)
-            foldToUpper(m_sortedList.back().Text);
-    }
-
     std::vector<SortItem> items;
-    items.reserve(m_sortedList.size());
-    for (const SortedListEntry &entry : m_sortedList)
-        items.push_back({&entry, entry.SourceRow, -1});
-    const bool descending = options.Direction == SortDirection::Descending;
-    switch (options.Style) {
+    items.reserve(std::max(rowCount() - first, 0));
+    for (int r = first; r < rowCount(); ++r)
+        items.push_back({cellView(col, r), r, -1, 0});
+    QByteArray folded;
+    if (!options.caseSensitive)
+        folded = foldKeys(items);
+
+    const bool descending = options.direction == SortDirection::Descending;
+    switch (options.style) {
     case SortStyle::Numeric:
     case SortStyle::DateTime: {
-        rankKeys(items, options.Style);
+        if (convertKeys(items, options.style)) {
+            std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
+                return descending ? a.value > b.value : a.value < b.value;
+            });
+            break;
+        }
         const auto byRank = [](const SortItem &a, const SortItem &b) {
             if (a.rank < 0 || b.rank < 0)
                 return 0; // a key that does not convert equals every key
@@ -216,39 +244,33 @@ void SortGrid::SortRows(int col, const SortOptions &options)
     }
     case SortStyle::Custom: {
         const auto custom = [&options](const SortItem &a, const SortItem &b) {
-            if (!options.Compare)
+            if (!options.compare)
                 return 0;
-            const int r = options.Compare(a.entry->Text, b.entry->Text);
+            const int r = options.compare(keyText(a.key), keyText(b.key));
             return (r > 0) - (r < 0);
         };
         orderItems(items, withTieBreak(custom, descending));
         break;
     }
     default: {
-        const auto bytes = [](const SortItem &a, const SortItem &b) {
-            return compareBytes(a.entry->Text, b.entry->Text);
-        };
+        const auto bytes
+                = [](const SortItem &a, const SortItem &b) { return compareBytes(a.key, b.key); };
         sortStably(items, bytes, descending);
         break;
     }
     }
 
-    SortedList ordered;
-    ordered.reserve(items.size());
+    SortedList sources;
+    sources.reserve(items.size());
     for (const SortItem &item : items)
-        ordered.push_back(std::move(m_sortedList[item.entry - m_sortedList.data()]));
-    m_sortedList = std::move(ordered);
-
-    std::vector<int> sources;
-    sources.reserve(m_sortedList.size());
-    for (const SortedListEntry &entry : m_sortedList)
-        sources.push_back(entry.SourceRow);
+        sources.push_back(item.source);
+    m_sortedList = sources;
     permuteRows(sources);
 
     if (row() >= first) {
         const auto it = std::find(sources.begin(), sources.end(), row());
         if (it != sources.end())
-            MoveToCell(this->col(), first + int(it - sources.begin()));
+            moveToCell(this->col(), first + int(it - sources.begin()));
     }
 }
 
@@ -278,12 +300,12 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     notifyLayout();
 }
 
-SortStyle SortGrid::DetectSortStyle(int col)
+SortStyle SortGrid::detectSortStyle(int col)
 {
     bool numeric = true;
     bool date = true;
     for (int r = fixedRows(); r < rowCount() && (numeric || date); ++r) {
-        const QByteArray text = cell(col, r);
+        const QByteArray text = keyText(cellView(col, r));
         if (numeric && !isNumber(text))
             numeric = false;
         if (date && !isDate(text))
@@ -294,25 +316,25 @@ SortStyle SortGrid::DetectSortStyle(int col)
     return date ? SortStyle::DateTime : SortStyle::Alphabetic;
 }
 
-void SortGrid::UpdateScrollBars()
+void SortGrid::updateScrollBars()
 {
     // The core has no scroll bars: the view sizes them when the layout changes.
     notifyLayout();
 }
 
-void SortGrid::RememberCell()
+void SortGrid::rememberCell()
 {
     m_rememberedCol = col();
     m_rememberedRow = row();
     m_rememberedText = cell(col(), row());
 }
 
-void SortGrid::MoveToCell(int col, int row)
+void SortGrid::moveToCell(int col, int row)
 {
     trySelect(std::max(col, fixedCols()), std::max(row, fixedRows()));
 }
 
-void SortGrid::Clear()
+void SortGrid::clear()
 {
     clearRows(0);
 }
@@ -326,111 +348,101 @@ void SortGrid::clearRows(int fromRow)
     notifyLayout();
 }
 
-void SortGrid::InsertRow(int index)
+void SortGrid::insertRow(int index)
 {
     setRowCount(rowCount() + 1);
-    MoveRow(rowCount() - 1, index);
+    moveRow(rowCount() - 1, index);
     clearRowTexts(index);
     setRow(index);
-    if (OnRowInsert)
-        OnRowInsert(*this, index);
+    if (onRowInsert)
+        onRowInsert(index);
 }
 
-void SortGrid::InsertColumn(int index)
+void SortGrid::insertColumn(int index)
 {
     setColCount(colCount() + 1);
-    MoveColumn(colCount() - 1, index);
+    moveColumn(colCount() - 1, index);
     clearColTexts(index);
     setCol(index);
-    if (OnColumnInsert)
-        OnColumnInsert(*this, index);
+    if (onColumnInsert)
+        onColumnInsert(index);
 }
 
-void SortGrid::DeleteRow(int index)
+void SortGrid::deleteRow(int index)
 {
     clearRowTexts(index);
     deleteGridRow(index);
-    if (OnRowDelete)
-        OnRowDelete(*this, index);
+    if (onRowDelete)
+        onRowDelete(index);
 }
 
-void SortGrid::DeleteColumn(int index)
+void SortGrid::deleteColumn(int index)
 {
     clearColTexts(index);
     deleteGridColumn(index);
-    if (OnColumnDelete)
-        OnColumnDelete(*this, index);
+    if (onColumnDelete)
+        onColumnDelete(index);
 }
 
-void SortGrid::MoveRow(int from, int to)
-{
-    moveRow(from, to);
-}
-
-void SortGrid::MoveColumn(int from, int to)
-{
-    moveColumn(from, to);
-}
-
-void SortGrid::SwapRows(int a, int b)
+void SortGrid::swapRows(int a, int b)
 {
     if (a < b) {
-        MoveRow(b, a);
-        MoveRow(a + 1, b);
+        moveRow(b, a);
+        moveRow(a + 1, b);
     } else if (b < a) {
-        MoveRow(a, b);
-        MoveRow(b + 1, a);
+        moveRow(a, b);
+        moveRow(b + 1, a);
     }
 }
 
-void SortGrid::SwapColumns(int a, int b)
+void SortGrid::swapColumns(int a, int b)
 {
     if (a < b) {
-        MoveColumn(b, a);
-        MoveColumn(a + 1, b);
+        moveColumn(b, a);
+        moveColumn(a + 1, b);
     } else if (b < a) {
-        MoveColumn(a, b);
-        MoveColumn(b + 1, a);
+        moveColumn(a, b);
+        moveColumn(b + 1, a);
     }
 }
 
-int SortGrid::textWidth(const QByteArray &text) const
+int SortGrid::widthOf(const QByteArray &text) const
 {
     // Without the view's font, a byte is taken as one average character.
     constexpr int averageCharWidth = 7;
-    return TextWidth ? TextWidth(text) : int(text.size()) * averageCharWidth;
+    return textWidth ? textWidth(text) : int(text.size()) * averageCharWidth;
 }
 
-void SortGrid::AutoSizeColumn(int col)
+void SortGrid::autoSizeColumn(int col)
 {
     int widest = 0;
     for (int r = 0; r < rowCount(); ++r)
-        widest = std::max(widest, textWidth(cell(col, r)));
-    setColWidth(col, widest + textWidth("x"));
+        widest = std::max(widest, widthOf(cell(col, r)));
+    setColWidth(col, widest + widthOf("x"));
 }
 
-void SortGrid::AutoSizeColumns(bool includeFixed, int extraPixels)
+void SortGrid::autoSizeColumns(bool includeFixed, int extraPixels)
 {
     for (int c = includeFixed ? 0 : fixedCols(); c < colCount(); ++c) {
-        AutoSizeColumn(c);
+        autoSizeColumn(c);
         setColWidth(c, colWidth(c) + extraPixels);
     }
 }
 
-void SortGrid::SortByColumn(int col, SortOptions options)
+void SortGrid::sortByColumn(int col, SortOptions options)
 {
     if (rowCount() <= fixedRows() + 1)
         return;
-    if (OnBeginSort)
-        OnBeginSort(*this, col, options);
-    if (options.Style == SortStyle::Automatic)
-        options.Style = DetectSortStyle(col);
-    SortRows(col, options);
-    if (OnEndSort)
-        OnEndSort(*this, col);
+    if (onBeginSort)
+        onBeginSort(col, options);
+    if (options.style == SortStyle::Automatic)
+        options.style = detectSortStyle(col);
+    sortRows(col, options);
+    if (onEndSort)
+        onEndSort(col);
 }
 
-bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
+bool SortGrid::findText(const QByteArray &text, int *col, int *row)
 {
     for (int c = 0; c < colCount(); ++c) {
         for (int r = 0; r < rowCount(); ++r) {
@@ -444,7 +456,7 @@ bool SortGrid::FindText(const QByteArray &text, int *col, int *row)
     return false;
 }
 
-bool SortGrid::SortedListValid()
+bool SortGrid::sortedListValid()
 {
     if (int(m_sortedList.size()) == rowCount() - fixedRows())
         return true;
@@ -452,16 +464,16 @@ bool SortGrid::SortedListValid()
     return false;
 }
 
-void SortGrid::UndoSort()
+void SortGrid::undoSort()
 {
-    if (!SortedListValid())
+    if (!sortedListValid())
         return;
-    // Row first + i came from the i-th entry's SourceRow: send every row back there.
+    // Row first + i came from row m_sortedList[i]: send every row back there.
     const int first = fixedRows();
     const int n = int(m_sortedList.size());
     std::vector<int> sources(n, -1);
     for (int i = 0; i < n; ++i) {
-        const int source = m_sortedList[i].SourceRow - first;
+        const int source = m_sortedList[i] - first;
         if (source < 0 || source >= n || sources[source] >= 0) {
             m_sortedList.clear(); // the fixed rows changed since the sort
             return;
@@ -469,51 +481,51 @@ void SortGrid::UndoSort()
         sources[source] = first + i;
     }
     const int current = row();
-    const int target = current >= first ? m_sortedList[current - first].SourceRow : -1;
+    const int target = current >= first ? m_sortedList[current - first] : -1;
     permuteRows(sources);
     m_sortedList.clear();
     if (target >= 0)
-        MoveToCell(col(), target);
+        moveToCell(col(), target);
 }
 
-void SortGrid::ValidateCell()
+void SortGrid::validateCell()
 {
     const QByteArray now = cell(m_rememberedCol, m_rememberedRow);
     if (now != m_rememberedText) {
         m_modified = true;
         QByteArray text = now;
-        if (OnCellValidate)
-            OnCellValidate(*this, m_rememberedCol, m_rememberedRow, text);
+        if (onCellValidate)
+            onCellValidate(m_rememberedCol, m_rememberedRow, text);
         if (text != now)
             setCell(m_rememberedCol, m_rememberedRow, text);
     }
-    RememberCell();
+    rememberCell();
 }
 
 void SortGrid::headerMouseUp(
         int col, int row, MouseButton button, bool modifiersHeld, bool hasFocus)
 {
-    if (!ClickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
+    if (!clickSorting || !hasFocus || modifiersHeld || fixedRows() < 1 || row < 0
         || row >= fixedRows())
         return;
     SortOptions options;
-    options.Style = SortStyle::Automatic;
-    options.Direction
+    options.style = SortStyle::Automatic;
+    options.direction
             = button == MouseButton::Right ? SortDirection::Descending : SortDirection::Ascending;
-    options.CaseSensitive = true;
-    if (OnClickSort)
-        OnClickSort(*this, col, row, options);
-    if (OnBusyBegin)
-        OnBusyBegin();
+    options.caseSensitive = true;
+    if (onClickSort)
+        onClickSort(col, row, options);
+    if (onBusyBegin)
+        onBusyBegin();
     try {
-        SortByColumn(col, options);
+        sortByColumn(col, options);
     } catch (...) {
-        if (OnBusyEnd)
-            OnBusyEnd();
+        if (onBusyEnd)
+            onBusyEnd();
         throw;
     }
-    if (OnBusyEnd)
-        OnBusyEnd();
+    if (onBusyEnd)
+        onBusyEnd();
 }
 
 } // namespace velquon

@@ -91,7 +91,7 @@ public:
     std::function<void()> onCurrentChanged;
 
 protected:
-    // Moves the current cell after the selection check (used by subclasses, e.g. MoveToCell).
+    // Moves the current cell after the selection check (used by subclasses, e.g. moveToCell).
     bool trySelect(int col, int row);
     void notifyLayout();
     // Raw row storage for bulk operations (sorting, loading); grows as needed.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace velquon {
 
 namespace {
@@ -16,6 +18,12 @@ bool isPlainName(const QString &name)
 {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
            && !name.contains(QLatin1Char('/')) && !name.contains(QChar::Null);
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(
+            text.begin(), text.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
 QRegularExpressionMatch matchCommand(const char *pattern, const QString &command)
@@ -76,15 +84,15 @@ bool DesktopProgramManager::createGroup(const QString &group)
 
 bool DesktopProgramManager::addItem(const QString &programFile, const QString &name)
 {
-    if (m_group.isEmpty() || !isPlainName(name) || programFile.isEmpty())
+    if (m_group.isEmpty() || !isPlainName(name) || programFile.isEmpty()
+        || hasControlCharacter(programFile))
         return false;
     QByteArray entry
             = "[Desktop Entry]\nType=Application\nName=" + desktopStringValue(name).toUtf8()
               + "\nExec=" + desktopExecArgument(programFile).toUtf8() + '\n';
     try {
         if (!m_iconPng.isEmpty()) {
-            const QString iconFile = QDir::cleanPath(m_applicationsDir
-                                                     + QStringLiteral("/../velquon/velquon.png"));
+            const QString iconFile = shortcutIconFile(m_applicationsDir);
             if (!QDir().mkpath(QFileInfo(iconFile).path()))
                 return false;
             writeFileAtomically(iconFile, m_iconPng);
@@ -97,6 +105,11 @@ bool DesktopProgramManager::addItem(const QString &programFile, const QString &n
         return false;
     }
     return true;
+}
+
+QString shortcutIconFile(const QString &applicationsDir)
+{
+    return QDir::cleanPath(applicationsDir + QStringLiteral("/../velquon/velquon.png"));
 }
 
 QString desktopExecArgument(const QString &programFile)

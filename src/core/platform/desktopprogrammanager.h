@@ -12,8 +12,9 @@ namespace velquon {
 //   [CreateGroup(G)]       makes the folder G and makes G the current group;
 //   [ShowGroup(G,N)]       makes G the current group (the menu shows itself);
 //   [AddItem("P","NAME")]  writes NAME.desktop into the current group, starting program P.
-// A command of another form, a name that is not a plain folder or file name, or a file
-// that cannot be written fails the command.
+// A command of another form, a name that is not a plain folder or file name, a program path
+// with a control character (no desktop entry can hold one), or a file that cannot be written
+// fails the command.
 class DesktopProgramManager : public ProgramManagerLink
 {
 public:
@@ -36,6 +37,10 @@ private:
     QString m_group;
     bool m_connected = false;
 };
+
+// Where the items' icon is kept for the applications folder `applicationsDir`:
+// <data home>/velquon/velquon.png, beside that folder.
+QString shortcutIconFile(const QString &applicationsDir);
 
 // The program file as one Exec argument of a desktop entry, quoted by the Desktop Entry
 // rules and then escaped as a string value, so a launcher starts exactly that file:

@@ -4,6 +4,7 @@
 #include "platform/printer.h"
 #include "text/failure.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -118,25 +119,23 @@ void GridPrinter::layOut(const DeviceMetrics &device)
     auto rowHeight = [&](int row) { return trunc(grid.rowHeight(row) * m_ratioY); };
     auto colWidth = [&](int col) { return trunc(grid.colWidth(col) * m_ratioX); };
     int fixedHeight = 0;
-    int fixedWidth = 0;
     if (m_drawFixedArea) {
         for (int row = 0; row < grid.fixedRows(); ++row)
             fixedHeight += rowHeight(row);
-        for (int col = 0; col < grid.fixedCols(); ++col)
-            fixedWidth += colWidth(col);
     }
+    // The columns at the left of every sheet count against each sheet's width.
+    const int leftCols = this->leftCols();
+    int fixedWidth = 0;
+    for (int col = 0; col < leftCols; ++col)
+        fixedWidth += colWidth(col);
     m_rowBands = walkBands(m_drawFixedArea ? grid.fixedRows() : 0,
                            grid.rowCount(),
                            fixedHeight,
                            printableHeight,
                            MaxRowBands,
                            rowHeight);
-    m_colBands = walkBands(m_drawFixedArea ? grid.fixedCols() : 0,
-                           grid.colCount(),
-                           fixedWidth,
-                           printableWidth,
-                           MaxColBands,
-                           colWidth);
+    m_colBands = walkBands(
+            leftCols, grid.colCount(), fixedWidth, printableWidth, MaxColBands, colWidth);
 }
 
 void GridPrinter::print(PrintCanvas &canvas)
@@ -171,6 +170,12 @@ void GridPrinter::print(PrintCanvas &canvas)
     m_canvas = nullptr;
     if (firstFailure)
         throw Failure(*firstFailure);
+}
+
+int GridPrinter::leftCols() const
+{
+    const int fixed = m_drawFixedArea ? targetGrid->fixedCols() : 0;
+    return std::clamp(std::max(fixed, repeatedCols), 0, targetGrid->colCount());
 }
 
 int GridPrinter::lastRowOf(int band) const
@@ -212,13 +217,14 @@ long double GridPrinter::printRow(int row, long double y, int lastCol, bool allF
     const StringGrid &grid = *targetGrid;
     long double x = m_pixelMargins.left;
     const long double h = grid.rowHeight(row) * m_ratioY;
-    if (m_drawFixedArea) {
-        for (int col = 0; col < grid.fixedCols(); ++col)
-            x = printCell(x, y, h, col, row, true);
-    }
-    for (int col = m_colBands[m_currentColBand]; col <= lastCol; ++col)
+    const auto print = [&](int col) {
         x = printCell(
                 x, y, h, col, row, allFixed || col < grid.fixedCols() || row < grid.fixedRows());
+    };
+    for (int col = 0; col < leftCols(); ++col)
+        print(col);
+    for (int col = m_colBands[m_currentColBand]; col <= lastCol; ++col)
+        print(col);
     return y + h;
 }
 
@@ -233,7 +239,12 @@ GridPrinter::printCell(long double x, long double y, long double h, int col, int
         onDrawCell(col, row, cell);
         return x + w;
     }
-    m_canvas->drawText(QPoint(left + m_dx, top + m_dy), cell, targetGrid->cellView(col, row));
+    // No glyph is narrower than a printer pixel, so a cell shows at most as many characters
+    // as it is wide: a longer text is cut before the canvas lays it out.
+    const QByteArrayView text = targetGrid->cellView(col, row);
+    m_canvas->drawText(QPoint(left + m_dx, top + m_dy),
+                       cell,
+                       text.first(std::clamp<qsizetype>(cell.width(), 0, text.size())));
     const int oldWidth = m_canvas->penWidth();
     m_canvas->setPenWidth(fixed ? m_fixedGridWidth : m_normalGridWidth);
     // The second corner is exclusive, so the right and bottom lines of a cell lie on the

@@ -41,6 +41,10 @@ public:
     int screenRatioY = 1000;
     // The grid to print; without one printing does nothing.
     const StringGrid *targetGrid = nullptr;
+    // The first columns of the grid printed at the left of every sheet, as the fixed columns
+    // are but as ordinary cells, so the rows of every sheet can be told apart (the score
+    // table's bib and name: 2). 0 prints every column once.
+    int repeatedCols = 0;
     // Called for every cell (column, row, cell rectangle in printer pixels) in place of the
     // printer's own text and outline; draw through canvas().
     std::function<void(int col, int row, const QRect &cell)> onDrawCell;
@@ -94,6 +98,8 @@ private:
     printCell(long double x, long double y, long double h, int col, int row, bool fixed);
     int lastRowOf(int band) const;
     int lastColOf(int band) const;
+    // The columns printed at the left of every sheet: the fixed ones, or the repeated ones.
+    int leftCols() const;
 
     int m_normalGridWidth = 1;
     int m_fixedGridWidth = 4;

@@ -7,17 +7,18 @@
 
 namespace velquon {
 
-void exportPdf(UserDialogs &dialogs, const std::function<QByteArray()> &renderPdf)
+std::optional<QString> exportPdf(UserDialogs &dialogs, const std::function<QByteArray()> &renderPdf)
 {
     DialogRequest request;
     request.kind = DialogRequest::Kind::SaveFile;
     request.filter = kPdfFileFilter;
     std::optional<QString> path = dialogs.chooseFile(request);
     if (!path)
-        return;
+        return std::nullopt;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".pdf");
     writeFileAtomically(*path, renderPdf());
+    return path;
 }
 
 } // namespace velquon

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace velquon {
 
@@ -14,6 +15,8 @@ inline const QString kPdfFileFilter = QStringLiteral("PDF file(*.pdf)|*.pdf");
 // "PDFファイルに出力": asks for a file in the save dialog, then writes the printed pages there
 // (rendered by `renderPdf` only once a file is chosen), adding ".pdf" to a name without an
 // extension. Nothing happens when the user cancels; a failure leaves any old file as it was.
-void exportPdf(UserDialogs &dialogs, const std::function<QByteArray()> &renderPdf);
+// The file written, or nothing when the user cancelled.
+std::optional<QString> exportPdf(UserDialogs &dialogs,
+                                 const std::function<QByteArray()> &renderPdf);
 
 } // namespace velquon

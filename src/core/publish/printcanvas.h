@@ -36,6 +36,12 @@ public:
     // Four lines lying on the rectangle's left(), top(), right() and bottom() pixels, with
     // the current pen; nothing is filled.
     virtual void drawOutline(const QRect &outline) = 0;
+    // For layouts beyond the grid (the score cards): text is drawn this many device pixels
+    // high until the next resetStyle().
+    virtual void setTextHeight(int pixels) = 0;
+    // A QR code holding `data`, centred in `box` and as large as fits with its quiet zone,
+    // black on the unfilled page; nothing for empty data or data too long for a code.
+    virtual void drawCode(const QRect &box, QByteArrayView data) = 0;
 };
 
 } // namespace velquon

@@ -310,6 +310,13 @@ QString outputPathInFolder(const QString &folder, const QString &path)
     return composed;
 }
 
+QByteArray resultsPageTitle(const QByteArray &title, const ProgramSettings &settings)
+{
+    if (!settings.TieBreakOnResultsPage)
+        return title;
+    return title + cp932(QStringLiteral("（%1）").arg(tieBreakCaption(settings.TieBreak)));
+}
+
 QString writeResultsPage(const Sheet &sheet, const ResultsPageChoice &choice)
 {
     const QString path = choice.path.isEmpty() ? choice.path
@@ -317,7 +324,7 @@ QString writeResultsPage(const Sheet &sheet, const ResultsPageChoice &choice)
     writeFileAtomically(path,
                         buildResultsPage(sheet.scoreTable,
                                          choice.layout,
-                                         choice.title,
+                                         resultsPageTitle(choice.title, sheet.settings),
                                          pageDistanceLabels(sheet.endGrid)));
     return path;
 }

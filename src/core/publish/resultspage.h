@@ -10,6 +10,7 @@
 namespace velquon {
 
 class Sheet;
+struct ProgramSettings;
 class Shell;
 class StringGrid;
 
@@ -55,6 +56,10 @@ struct ResultsPageChoice
     QString path;   // as typed; a relative path is taken from `folder`
     QString folder; // the folder the picker shows
 };
+
+// The page's title: the title typed, followed by the tie-break rule in brackets,
+// "（合計→X→10）", where the settings ask for the rule to be named; otherwise the title as typed.
+QByteArray resultsPageTitle(const QByteArray &title, const ProgramSettings &settings);
 
 // "HTMLファイルの作成": builds the page from the sheet's score table and end-grid labels and
 // replaces the file at the chosen path atomically. Raises Failure ("ファイル %s を作成できま

@@ -1,10 +1,12 @@
 #include "shortcuts.h"
 
+#include "platform/desktopprogrammanager.h"
 #include "platform/programmanager.h"
 #include "platform/userdialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace velquon {
 
@@ -52,6 +54,12 @@ void removeShortcut(const QString &programsDir, UserDialogs &dialogs)
                                   QDir::Files | QDir::Hidden | QDir::System | QDir::CaseSensitive,
                                   QDir::Name);
         removed = !found.isEmpty() && QFile::remove(group.filePath(found.first()));
+        // The items' icon goes with the last of them.
+        if (removed && found.size() == 1) {
+            const QString icon = shortcutIconFile(programsDir);
+            QFile::remove(icon);
+            QDir().rmdir(QFileInfo(icon).path());
+        }
     }
     if (!removed)
         showMessage(dialogs, kCaption, kRemoveFailed);

@@ -28,7 +28,7 @@ QStringList shortcutCommands(const QString &programFile);
 void createShortcut(ProgramManagerLink &link, const QString &programFile, UserDialogs &dialogs);
 
 // "ショートカットをけす": deletes the first shortcut file (by name) in the group folder of
-// `programsDir`, leaving the folder. No file to delete, an unknown (empty) programs folder
+// `programsDir`, leaving the folder; with the last one goes the items' icon. No file to delete, an unknown (empty) programs folder
 // or a file that cannot be deleted says "ショートカットを削除することに失敗しました".
 void removeShortcut(const QString &programsDir, UserDialogs &dialogs);
 

@@ -10,15 +10,12 @@ namespace velquon {
 
 namespace {
 
-// The ranking keys of the score order, least significant first: the last sort decides most.
-constexpr int kScoreKeys[] = {TableCol::Xs, TableCol::Tens, TableCol::Hits, TableCol::Total};
-
 void sortBy(SortGrid &table, int col, SortStyle style, SortDirection direction)
 {
     SortOptions options;
-    options.Style = style;
-    options.Direction = direction;
-    table.SortByColumn(col, options);
+    options.style = style;
+    options.direction = direction;
+    table.sortByColumn(col, options);
 }
 
 // An empty score cell of an archer row becomes "0", so that it sorts as a number.
@@ -32,21 +29,15 @@ void fillEmptyWithZero(SortGrid &table, int archers, std::initializer_list<int> 
     }
 }
 
-void scoreOrder(SortGrid &table, int archers)
+// Sorts by the rule's keys, least significant first: the last sort decides most.
+void scoreOrder(SortGrid &table, int archers, TieBreakRule rule, const ShootOffs &shootOffs)
 {
     fillEmptyWithZero(
             table, archers, {TableCol::Total, TableCol::Xs, TableCol::Tens, TableCol::Hits});
-    for (int col : kScoreKeys)
-        sortBy(table, col, SortStyle::Numeric, SortDirection::Descending);
-}
-
-bool isBlankRow(const SortGrid &table, int row)
-{
-    const QByteArrayView total = table.cellView(TableCol::Total, row);
-    return table.cellView(TableCol::Bib, row).isEmpty()
-           && table.cellView(TableCol::Name, row).isEmpty()
-           && table.cellView(TableCol::Affiliation, row).isEmpty()
-           && (total.isEmpty() || total == "0");
+    const std::span<const int> keys = rankingKeys(rule);
+    for (auto col = keys.rbegin(); col != keys.rend(); ++col)
+        sortBy(table, *col, SortStyle::Numeric, SortDirection::Descending);
+    applyShootOffs(table, rule, shootOffs);
 }
 
 // Selects the row even when it already is the current one, so the selection check (the
@@ -59,20 +50,13 @@ void selectRowAnew(SortGrid &table, int row)
         table.onSelectCell(table.col(), row);
 }
 
-// Rank r into remark 1 of row r; an archer tied in all four score keys with the one above
-// shares that archer's rank: 1, 2, 2, 4.
-void writeRanks(SortGrid &table)
+// Rank r into remark 1 of row r; archers tied in every key share the rank of the first of
+// them: 1, 2, 2, 4.
+void writeRanks(SortGrid &table, TieBreakRule rule, const ShootOffs &shootOffs)
 {
-    const int last = table.rowCount() - 1;
-    for (int row = 1; row <= last; ++row)
-        table.setCell(TableCol::Remark1, row, intToStr(row));
-    for (int row = 1; row < last; ++row) {
-        const bool tied = std::all_of(std::begin(kScoreKeys), std::end(kScoreKeys), [&](int col) {
-            return table.cellView(col, row) == table.cellView(col, row + 1);
-        });
-        if (tied)
-            table.setCell(TableCol::Remark1, row + 1, table.cell(TableCol::Remark1, row));
-    }
+    const std::vector<SharedRank> ranks = sharedRanks(table, rule, shootOffs);
+    for (int row = 1; row <= int(ranks.size()); ++row)
+        table.setCell(TableCol::Remark1, row, intToStr(ranks[row - 1].rank));
 }
 
 class SheetPanel final : public RankingPanel
@@ -99,14 +83,23 @@ private:
 
 } // namespace
 
+bool isBlankArcherRow(const StringGrid &table, int row)
+{
+    const QByteArrayView total = table.cellView(TableCol::Total, row);
+    return table.cellView(TableCol::Bib, row).isEmpty()
+           && table.cellView(TableCol::Name, row).isEmpty()
+           && table.cellView(TableCol::Affiliation, row).isEmpty()
+           && (total.isEmpty() || total == "0");
+}
+
 void removeBlankRows(SortGrid &table, RankingPanel *panel)
 {
     table.setRow(1);
-    if (!(table.rowCount() == 2 && isBlankRow(table, 1))) {
+    if (!(table.rowCount() == 2 && isBlankArcherRow(table, 1))) {
         int row = 1;
         while (row < table.rowCount() && table.rowCount() > 2) {
-            if (isBlankRow(table, row))
-                table.DeleteRow(row);
+            if (isBlankArcherRow(table, row))
+                table.deleteRow(row);
             else
                 ++row;
         }
@@ -116,16 +109,35 @@ void removeBlankRows(SortGrid &table, RankingPanel *panel)
         panel->setArcherCount(table.rowCount() - 1);
 }
 
-void rankTable(SortGrid &table, RankingOrder order, RankingPanel *panel)
+std::vector<SharedRank>
+sharedRanks(const SortGrid &table, TieBreakRule rule, const ShootOffs &shootOffs)
+{
+    std::vector<SharedRank> ranks(std::max(table.rowCount() - 1, 0));
+    for (int first = 1; first < table.rowCount();) {
+        const int last = tiedRunEnd(table, rule, first);
+        const bool resolved = last > first && !shootOffs.empty()
+                              && shootOffPlaces(table, first, last, shootOffs);
+        for (int row = first; row <= last; ++row)
+            ranks[row - 1] = resolved ? SharedRank{row, 1} : SharedRank{first, last - first + 1};
+        first = last + 1;
+    }
+    return ranks;
+}
+
+void rankTable(SortGrid &table,
+               RankingOrder order,
+               RankingPanel *panel,
+               TieBreakRule rule,
+               const ShootOffs &shootOffs)
 {
     const int archers = panel ? panel->archerCount() : table.rowCount() - 1;
     switch (order) {
     case RankingOrder::Score:
     case RankingOrder::ScoreWithRanks:
-        scoreOrder(table, archers);
+        scoreOrder(table, archers, rule, shootOffs);
         break;
     case RankingOrder::Affiliation:
-        scoreOrder(table, archers);
+        scoreOrder(table, archers, rule, shootOffs);
         sortBy(table, TableCol::Affiliation, SortStyle::Alphabetic, SortDirection::Descending);
         break;
     case RankingOrder::Bib:
@@ -147,7 +159,7 @@ void rankTable(SortGrid &table, RankingOrder order, RankingPanel *panel)
     }
     removeBlankRows(table, panel);
     if (order == RankingOrder::ScoreWithRanks) {
-        writeRanks(table);
+        writeRanks(table, rule, shootOffs);
         if (panel)
             panel->showRankFields(table.row());
     }
@@ -162,7 +174,7 @@ int sheetArcherCount(const Sheet &sheet)
 void rank(Sheet &sheet, RankingOrder order)
 {
     SheetPanel panel(sheet);
-    rankTable(sheet.scoreTable, order, &panel);
+    rankTable(sheet.scoreTable, order, &panel, sheet.settings.TieBreak, sheet.shootOffs);
 }
 
 void rankByScore(Sheet &sheet)

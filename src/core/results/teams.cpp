@@ -41,8 +41,8 @@ QString tooManyMembers()
 SortOptions numericDescending()
 {
     SortOptions options;
-    options.Style = SortStyle::Numeric;
-    options.Direction = SortDirection::Descending;
+    options.style = SortStyle::Numeric;
+    options.direction = SortDirection::Descending;
     return options;
 }
 
@@ -146,7 +146,7 @@ bool placeTeamMembers(const StringGrid &source,
 void sortTeamMembers(SortGrid &members, int teamCount, int lastRow, SortGrid &sorted)
 {
     for (int t = 1; t <= teamCount; ++t) {
-        members.SortByColumn(t, numericDescending());
+        members.sortByColumn(t, numericDescending());
         for (int row = 0; row <= lastRow; ++row)
             sorted.setCell(row, t, rawCell(members, t, row));
     }
@@ -198,7 +198,7 @@ teamTotals(const StringGrid &table, int archers, int topCount, const TeamGrids &
         summary.setCell(1, t, sums[t - 1].first);
         summary.setCell(2, t, sums[t - 1].second);
     }
-    summary.SortByColumn(1, numericDescending());
+    summary.sortByColumn(1, numericDescending());
     if (!(summary.rowCount() == 2 && summary.cell(0, 1).isEmpty()))
         writeAverages(table, summary);
     teams.clear();

@@ -14,6 +14,12 @@ namespace {
 const char *const kLabelKeys[DistanceCount] = {"a", "b", "c", "d"};
 const char *const kThresholdKeys[DistanceCount] = {"a2", "b2", "c2", "d2"};
 
+// A key is there when it reads as itself whatever the default.
+bool hasKey(const profile::Snapshot &ini, QByteArrayView section, QByteArrayView key)
+{
+    return ini.ReadString(section, key, "0") == ini.ReadString(section, key, "1");
+}
+
 // A spin edit's value: every spin edit of the dialog starts at 0.
 int spinValueShown(int value, int maxValue)
 {
@@ -68,6 +74,9 @@ SettingsPage loadPage(const IniProfile &settingsFile, int pageIndex)
     }
     page.teamTopCount = spinValueShown(ini.ReadInteger(section, "f2", 6), MaxTeamTopCount);
     page.defaultHits = spinValueShown(ini.ReadInteger(section, "g2", 144), MaxDefaultHits);
+    page.tieBreakItem = radioItemShown(ini.ReadInteger(section, TieKey::Rule, 0), TieBreakItems);
+    page.tieBreakOnPage = ini.ReadInteger(section, TieKey::OnPage, 0) != 0;
+    page.tieMarkPlaces = ini.ReadString(section, TieKey::Places, {});
     return page;
 }
 
@@ -86,6 +95,21 @@ void storePage(IniProfile &settingsFile, int pageIndex, const SettingsPage &page
         values.append({kThresholdKeys[d], number(page.redThresholds[d])});
     values.append({"f2", number(page.teamTopCount)});
     values.append({"g2", number(page.defaultHits)});
+    const SettingsPage defaults;
+    const profile::Snapshot ini = settingsFile.snapshot();
+    const QByteArray section = settingsSection(pageIndex);
+    const std::pair<QByteArray, QByteArray> tieKeys[] = {
+            {TieKey::Rule, number(page.tieBreakItem)},
+            {TieKey::OnPage, number(page.tieBreakOnPage ? 1 : 0)},
+            {TieKey::Places, page.tieMarkPlaces},
+    };
+    const bool tieKeysDiffer = page.tieBreakItem != defaults.tieBreakItem
+                               || page.tieBreakOnPage != defaults.tieBreakOnPage
+                               || page.tieMarkPlaces != defaults.tieMarkPlaces;
+    for (const auto &key : tieKeys) {
+        if (tieKeysDiffer || hasKey(ini, section, key.first))
+            values.append(key);
+    }
     settingsFile.writeValues(settingsSection(pageIndex), values);
 }
 
@@ -180,6 +204,9 @@ void applySettings(Sheet &sheet, const SettingsPage &page)
     settings.InputAssistMode = inputAssistModeFor(page.inputAssistItem, settings.InputAssistMode);
     settings.TotalDisplayMode
             = totalDisplayModeFor(page.totalDisplayItem, settings.TotalDisplayMode);
+    settings.TieBreak = tieBreakRuleFromNumber(page.tieBreakItem);
+    settings.TieBreakOnResultsPage = page.tieBreakOnPage;
+    settings.TieMarkPlaces = page.tieMarkPlaces;
 }
 
 std::optional<int>

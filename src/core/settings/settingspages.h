@@ -28,6 +28,7 @@ inline constexpr int TotalDisplayItems = 3; // running totals in the end grid
 inline constexpr int MaxRedThreshold = 60;
 inline constexpr int MaxTeamTopCount = 15;
 inline constexpr int MaxDefaultHits = 144;
+inline constexpr int TieBreakItems = 3; // the tie-break rules, in TieBreakRule order
 } // namespace SettingsRange
 
 // What the controls of one settings page hold; a radio item of -1 is no item chosen. The
@@ -42,6 +43,13 @@ struct SettingsPage
     std::array<int, DistanceCount> redThresholds{45, 55, 45, 55}; // "a2" to "d2"
     int teamTopCount = 6;                                         // "f2"
     int defaultHits = 144;                                        // "g2"
+    // "順位の規則" (written only once one differs from its default, so a settings file
+    // of pages left at the defaults keeps its keys): the tie-break rule, "TieBreak"; the
+    // rule named on the results page, "TieTitle"; the places whose ties are marked (empty:
+    // every tie), "TiePlaces".
+    int tieBreakItem = 0;
+    bool tieBreakOnPage = false;
+    QByteArray tieMarkPlaces;
 
     bool operator==(const SettingsPage &) const = default;
 };
@@ -57,8 +65,8 @@ int radioItemShown(int item, int itemCount);
 // above its control's range shows as the highest value or the last item; a negative number
 // shows a spin edit at 0 and a radio group with no item.
 SettingsPage loadPage(const IniProfile &settingsFile, int pageIndex);
-// Writes the page's keys, "RADIO1" to "g2", in one replace of the settings file. A refused
-// write raises Failure "<path> に書き込めません" and writes nothing of the page.
+// Writes the page's keys, "RADIO1" to "g2" and the tie keys, in one replace of the settings file. A
+// refused write raises Failure "<path> に書き込めません" and writes nothing of the page.
 void storePage(IniProfile &settingsFile, int pageIndex, const SettingsPage &page);
 
 // The label presets of the combo box: " A - B - C - D", "90 -70 -50 -30", "70 -60 -50 -30".

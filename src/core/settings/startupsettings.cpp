@@ -52,6 +52,9 @@ ProgramSettings readStartupSettings(const IniProfile &settingsFile)
     settings.DefaultHits = ini.ReadInteger(Section, "g2", 144);
     settings.InputAssistMode = inputAssistModeFor(settings.Radio2Item, 3);
     settings.TotalDisplayMode = totalDisplayModeFor(settings.Radio3Item, 0);
+    settings.TieBreak = tieBreakRuleFromNumber(ini.ReadInteger(Section, TieKey::Rule, 0));
+    settings.TieBreakOnResultsPage = ini.ReadInteger(Section, TieKey::OnPage, 0) != 0;
+    settings.TieMarkPlaces = ini.ReadString(Section, TieKey::Places, {});
     return settings;
 }
 

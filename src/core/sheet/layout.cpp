@@ -82,8 +82,10 @@ int scoreValue(const QByteArray &cell)
 void setScoreTableSizes(StringGrid &table)
 {
     table.setDefaultColWidth(42);
-    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation})
-        table.setColWidth(col, 66);
+    for (int col : {TableCol::Bib, TableCol::Name, TableCol::Affiliation}) {
+        if (col < table.colCount())
+            table.setColWidth(col, 66);
+    }
     table.setDefaultRowHeight(15);
 }
 

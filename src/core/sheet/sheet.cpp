@@ -41,12 +41,12 @@ Sheet::Sheet(const ProgramSettings &settings, const QString &programsDir)
 {
     setScoreTableSizes(scoreTable);
     scoreTable.setRowSelect(true);
-    scoreTable.ClickSorting = false;
+    scoreTable.clickSorting = false;
     endGrid.setDefaultColWidth(36);
     endGrid.setDefaultRowHeight(28);
     teamSummary.setDefaultColWidth(98);
     teamSummary.setDefaultRowHeight(15);
-    teamSummary.ClickSorting = false;
+    teamSummary.clickSorting = false;
 
     setPositionText(scoreTable.row());
     buildTableHeaders(settings.DistanceLabel, settings.TeamTopCount);
@@ -100,21 +100,17 @@ void Sheet::loadArcher(int row)
 
 void Sheet::refreshPanel(int row)
 {
-    try {
-        fillPanel(row);
-    } catch (const Failure &) {
-        m_loadingRecord = true;
-        throw;
-    }
+    m_loadingRecord = false;
+    fillPanel(row);
 }
 
 void Sheet::fillPanel(int row)
 {
     const SortGrid &table = scoreTable;
     m_typedScore.clear(); // typed for the archer shown before
-    hitsField.setValue(strToInt(table.cell(TableCol::Hits, row)));
-    tensField.setValue(strToInt(table.cell(TableCol::Tens, row)));
-    xsField.setValue(strToInt(table.cell(TableCol::Xs, row)));
+    showCount(hitsField, TableCol::Hits, row);
+    showCount(tensField, TableCol::Tens, row);
+    showCount(xsField, TableCol::Xs, row);
     nameField.setText(table.cell(TableCol::Name, row));
     bibField.setText(table.cell(TableCol::Bib, row));
     affiliationField.setText(table.cell(TableCol::Affiliation, row));
@@ -130,11 +126,28 @@ void Sheet::fillPanel(int row)
     remark3Field.setText(table.cell(TableCol::Remark3, row));
 }
 
+// A count that does not convert would read as the field's lower bound; written back, it
+// would replace what the sheet holds with a 0 nobody typed.
+void Sheet::showCount(NumberField &field, int col, int row)
+{
+    const QByteArray text = scoreTable.cell(col, row);
+    int value = 0;
+    const bool number = tryStrToInt(text, &value);
+    m_countUnread[col - TableCol::Hits] = !number;
+    if (number)
+        field.setValue(value);
+    else
+        field.setText(text);
+}
+
 void Sheet::storeArcher()
 {
-    storeCell(TableCol::Hits, intToStr(hitsField.value()));
-    storeCell(TableCol::Tens, intToStr(tensField.value()));
-    storeCell(TableCol::Xs, intToStr(xsField.value()));
+    const std::pair<const NumberField &, int> counts[]
+            = {{hitsField, TableCol::Hits}, {tensField, TableCol::Tens}, {xsField, TableCol::Xs}};
+    for (const auto &[field, col] : counts) {
+        if (!countUnread(col))
+            storeCell(col, intToStr(field.value()));
+    }
     storeCell(TableCol::Name, nameField.text());
     storeCell(TableCol::Bib, bibField.text());
     storeCell(TableCol::Affiliation, affiliationField.text());
@@ -156,6 +169,12 @@ void Sheet::storeCell(int col, const QByteArray &text)
         scoreTable.setCell(col, row, text);
 }
 
+void Sheet::storePanel()
+{
+    if (!m_loadingRecord)
+        storeArcher();
+}
+
 void Sheet::enterScore(int value)
 {
     m_typedScore.clear();
@@ -163,17 +182,21 @@ void Sheet::enterScore(int value)
     recalculateEndTotals();
 }
 
-bool Sheet::typeDigit(int digit)
+bool Sheet::typedScoreValid() const
 {
     constexpr int kMaxDigits = 2;
     constexpr int kHighestScore = 60;
-    if (digit < 0 || digit > 9 || m_typedScore.size() >= kMaxDigits)
+    return m_typedScore.size() <= kMaxDigits && m_typedScore.toInt() <= kHighestScore;
+}
+
+bool Sheet::typeDigit(int digit)
+{
+    // One digit beyond a score still shows what went wrong; more would only pile up.
+    constexpr int kShownDigits = 3;
+    if (digit < 0 || digit > 9 || m_typedScore.size() >= kShownDigits)
         return false;
-    const QByteArray typed = m_typedScore + char('0' + digit);
-    if (typed.toInt() > kHighestScore)
-        return false;
-    m_typedScore = typed;
-    return true;
+    m_typedScore += char('0' + digit);
+    return typedScoreValid();
 }
 
 void Sheet::eraseTypedDigit()
@@ -188,7 +211,7 @@ void Sheet::cancelTypedScore()
 
 std::optional<int> Sheet::takeTypedScore()
 {
-    if (m_typedScore.isEmpty())
+    if (m_typedScore.isEmpty() || !typedScoreValid())
         return std::nullopt;
     const int value = m_typedScore.toInt();
     m_typedScore.clear();
@@ -199,22 +222,42 @@ void Sheet::clearEnd()
 {
     m_typedScore.clear();
     endGrid.setCell(endGrid.col(), endGrid.row(), {});
-    writeEndTotals();
+    try {
+        writeEndTotals();
+    } catch (const Failure &) {
+        storePanel(); // what the grid shows is what the table holds
+        throw;
+    }
+    storePanel();
 }
 
 void Sheet::recalculateEndTotals()
 {
-    writeEndTotals();
+    try {
+        writeEndTotals();
+    } catch (const Failure &) {
+        storePanel();
+        throw;
+    }
+    // Stored before the selection can move: the next archer's load replaces the panel.
+    storePanel();
+    moveByInputAssist();
+}
 
+void Sheet::moveByInputAssist()
+{
     const int mode = settings.InputAssistMode;
     if (mode == 2) {
-        m_advancePending = true;
+        // The cursor stays: the same end is typed for the next archer.
+        if (scoreTable.row() <= scoreTable.rowCount() - 2)
+            scoreTable.setRow(scoreTable.row() + 1);
         return;
     }
     if (mode != 1 && mode != 3)
         return;
     int col = endGrid.col();
     int row = endGrid.row();
+    bool nextArcherDue = false;
     if (col >= 1 && col <= EndsPerDistance)
         ++col;
     if (col == EndGrid::SubtotalCol) {
@@ -225,10 +268,12 @@ void Sheet::recalculateEndTotals()
             col = EndsPerDistance;
         } else {
             row = 1;
-            m_advancePending = true;
+            nextArcherDue = true;
         }
     }
     endGrid.setCurrentCell(col, row);
+    if (nextArcherDue && scoreTable.row() <= scoreTable.rowCount() - 2)
+        scoreTable.setRow(scoreTable.row() + 1);
 }
 
 void Sheet::writeEndTotals()
@@ -262,13 +307,21 @@ void Sheet::writeEndTotals()
 void Sheet::previousArcher()
 {
     if (scoreTable.row() > 1)
-        scoreTable.setRow(scoreTable.row() - 1);
+        selectArcher(scoreTable.row() - 1);
 }
 
 void Sheet::nextArcher()
 {
     if (scoreTable.row() <= scoreTable.rowCount() - 2)
-        scoreTable.setRow(scoreTable.row() + 1);
+        selectArcher(scoreTable.row() + 1);
+}
+
+void Sheet::selectArcher(int row)
+{
+    scoreTable.setRow(row);
+    // A refused or failed move leaves the cursor where the shown archer has it.
+    if (scoreTable.row() == row)
+        moveToFirstEmptyEnd();
 }
 
 bool Sheet::selectArcherByBib(const QByteArray &bib)
@@ -277,11 +330,24 @@ bool Sheet::selectArcherByBib(const QByteArray &bib)
         return false;
     for (int row = scoreTable.fixedRows(); row < scoreTable.rowCount(); ++row) {
         if (scoreTable.cellView(TableCol::Bib, row) == bib) {
-            scoreTable.setRow(row);
+            selectArcher(row);
             return true;
         }
     }
     return false;
+}
+
+void Sheet::moveToFirstEmptyEnd()
+{
+    for (int d = 1; d <= DistanceCount; ++d) {
+        for (int e = 1; e <= EndsPerDistance; ++e) {
+            if (endGrid.cell(e, d).isEmpty()) {
+                endGrid.setCurrentCell(e, d);
+                return;
+            }
+        }
+    }
+    endGrid.setCurrentCell(EndsPerDistance, DistanceCount);
 }
 
 void Sheet::scoreMenuOpened()
@@ -302,14 +368,7 @@ void Sheet::scoreMenuOpened()
 void Sheet::endGridDrawn()
 {
     m_endGridDirty = false;
-    if (!m_loadingRecord)
-        storeArcher();
-    if (m_advancePending) {
-        // Cleared first: a next archer that fails to load is reported once, not at every
-        // later drawing.
-        m_advancePending = false;
-        nextArcher();
-    }
+    storePanel();
 }
 
 EndCellLook Sheet::endCellLook(int col, int row) const
@@ -331,8 +390,13 @@ void Sheet::textFieldChanged(TextField &field, int col)
 
 void Sheet::numberFieldChanged(const NumberField &field, int col)
 {
-    if (!m_loadingRecord)
-        scoreTable.setCell(col, scoreTable.row(), intToStr(field.value()));
+    if (m_loadingRecord)
+        return;
+    // The panel refresh shows a count that does not convert without writing it over.
+    if (countUnread(col) && field.text() == scoreTable.cell(col, scoreTable.row()))
+        return;
+    m_countUnread[col - TableCol::Hits] = false;
+    scoreTable.setCell(col, scoreTable.row(), intToStr(field.value()));
 }
 
 // A typed value is not clamped until the field is left; the table still never drops its

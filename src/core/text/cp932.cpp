@@ -1,5 +1,7 @@
 #include "cp932.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -113,6 +115,33 @@ bool toCp932(const QString &text, QByteArray *out)
     QByteArray bytes = encoder.encode(beforeEncoding(text));
     if (encoder.hasError() || !encoder.isValid())
         return false;
+    *out = bytes;
+    return true;
+}
+
+Cp932Converter::Cp932Converter()
+    : m_decoder(kCodecName, QStringConverter::Flag::Stateless)
+{
+    m_encoder.emplace(kCodecName, QStringConverter::Flag::Stateless);
+}
+
+QString Cp932Converter::decode(const QByteArray &bytes)
+{
+    // Below 0x80 every byte is its own character.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return (b & 0x80) == 0; }))
+        return QString::fromLatin1(bytes);
+    return afterDecoding(m_decoder.decode(bytes));
+}
+
+bool Cp932Converter::encode(const QString &text, QByteArray *out)
+{
+    QByteArray bytes = m_encoder->encode(beforeEncoding(text));
+    if (m_encoder->hasError() || !m_encoder->isValid()) {
+        // The converter keeps its error whatever is reset: a text it cannot hold costs a
+        // new one.
+        m_encoder.emplace(kCodecName, QStringConverter::Flag::Stateless);
+        return false;
+    }
     *out = bytes;
     return true;
 }

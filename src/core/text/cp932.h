@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <optional>
 
 namespace velquon {
 
@@ -18,6 +22,21 @@ QString visibleCp932(const QByteArray &bytes);
 bool toCp932(const QString &text, QByteArray *out);
 // For the program's own texts, which are all representable.
 QByteArray cp932(const QString &text);
+// The conversions above for many texts in a row: opening the code page's converter costs
+// more than converting a cell, so a table's worth of cells shares one.
+class Cp932Converter
+{
+public:
+    Cp932Converter();
+    QString decode(const QByteArray &bytes);
+    // As toCp932.
+    bool encode(const QString &text, QByteArray *out);
+
+private:
+    QStringDecoder m_decoder;
+    std::optional<QStringEncoder> m_encoder;
+};
+
 // The first byte of a two-byte character: the byte after it belongs to the same character.
 constexpr bool isCp932LeadByte(char byte)
 {

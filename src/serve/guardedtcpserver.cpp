@@ -1,0 +1,87 @@
+#include "guardedtcpserver.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace velquon {
+
+namespace {
+
+void refuse(QTcpSocket *socket, QByteArrayView statusLine)
+{
+    socket->write("HTTP/1.1 ");
+    socket->write(statusLine.data(), statusLine.size());
+    socket->write("\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    socket->disconnectFromHost();
+}
+
+} // namespace
+
+GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, QObject *parent)
+    : QTcpServer(parent)
+    , m_limits(limits)
+{}
+
+void GuardedTcpServer::incomingConnection(qintptr descriptor)
+{
+    auto *socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    if (openConnections() >= m_limits.maxConnections) {
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        refuse(socket, "503 Service Unavailable");
+        return;
+    }
+    connect(socket, &QObject::destroyed, this, [this, socket] { m_http.remove(socket); });
+    watch(socket);
+    addPendingConnection(socket);
+}
+
+void GuardedTcpServer::watch(QTcpSocket *socket)
+{
+    m_http.insert(socket, 0);
+    // Connected before the HTTP server's own handler, so it sees the bytes first.
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { bytesArrived(socket); });
+
+    auto *idle = new QTimer(socket);
+    idle->setObjectName(QStringLiteral("idle"));
+    idle->setSingleShot(true);
+    idle->setInterval(m_limits.idleTimeout);
+    connect(idle, &QTimer::timeout, socket, &QTcpSocket::abort);
+    const auto restart = [idle] { idle->start(); };
+    connect(socket, &QTcpSocket::readyRead, idle, restart);
+    connect(socket, &QTcpSocket::bytesWritten, idle, restart);
+    idle->start();
+}
+
+void GuardedTcpServer::bytesArrived(QTcpSocket *socket)
+{
+    auto counted = m_http.find(socket);
+    if (counted == m_http.end())
+        return;
+    *counted += socket->bytesAvailable();
+    if (*counted > m_limits.maxHeadBytes) {
+        // Nothing more of this connection reaches the HTTP parser.
+        *counted = 0;
+        QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+        socket->readAll();
+        refuse(socket, "431 Request Header Fields Too Large");
+    }
+}
+
+void GuardedTcpServer::requestCompleted(QTcpSocket *socket)
+{
+    auto counted = m_http.find(socket);
+    if (counted != m_http.end())
+        *counted = 0;
+}
+
+void GuardedTcpServer::becamePushClient(QTcpSocket *socket)
+{
+    m_http.remove(socket);
+    delete socket->findChild<QTimer *>(QStringLiteral("idle"), Qt::FindDirectChildrenOnly);
+}
+
+} // namespace velquon

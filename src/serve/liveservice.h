@@ -1,0 +1,45 @@
+#pragma once
+
+#include "guardedtcpserver.h"
+#include "live/livepages.h"
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QList>
+
+#include <atomic>
+#include <memory>
+
+class QWebSocket;
+
+namespace velquon {
+
+// The HTTP side of the results server, living on the server's thread: answers GET with
+// the pages of the latest results, refuses every other method with 405, and pushes each
+// new change counter to every WebSocket client, which gets the current one as it connects.
+class LiveService : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    LiveService(GuardedTcpServer *listener, std::atomic<int> *screens);
+    ~LiveService() override;
+
+    void publish(std::shared_ptr<const RenderedResults> results);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void acceptPushClients();
+    void screensChanged();
+    QByteArray archerCard(const QString &bib);
+
+    GuardedTcpServer *m_listener;
+    std::atomic<int> *m_screens;
+    std::shared_ptr<const RenderedResults> m_results;
+    QHash<QString, QByteArray> m_archerCards; // rendered once per change, on first request
+    QList<QWebSocket *> m_pushClients;
+};
+
+} // namespace velquon
