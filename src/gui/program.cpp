@@ -16,9 +16,13 @@ Program::Program()
     makeProgramFolder(locations);
     IniProfile settingsFile(locations);
     settingsFile.setFileName(settingsFileName(locations));
-    m_sheet = std::make_unique<Sheet>(readStartupSettings(settingsFile), programsDir(locations));
+    QString settingsNote;
+    m_sheet = std::make_unique<Sheet>(readStartupSettings(settingsFile, &settingsNote),
+                                      programsDir(locations));
     m_sheet->settingsFileName = settingsFile.FileName();
     m_window = std::make_unique<MainWindow>(*m_sheet, programFolder(locations));
+    if (!settingsNote.isEmpty())
+        m_window->showStatus(settingsNote);
     const QString recovery = recoveryFolder(locations);
     if (!recovery.isEmpty())
         m_recovery = std::make_unique<RecoveryStore>(recovery);

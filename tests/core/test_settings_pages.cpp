@@ -418,3 +418,36 @@ TEST_F(SettingsFile, RepeatNamesIsOffUntilChosenAndKeepsTheRestOfTheFile)
     writeRepeatNames(path, false);
     EXPECT_FALSE(readRepeatNames(path));
 }
+
+// A comma in a distance label would split the sheet's header row: refused from the dialog,
+// replaced by "，" when it comes from the settings file (at start-up, with a note).
+TEST_F(SettingsFile, ACommaInADistanceLabelNeverReachesTheHeaderRow)
+{
+    writeFile(path, "[SETTEI0]\r\na=9,0m\r\nb=70\r\n");
+    SettingsPage page = changedPage();
+    page.labels[2] = "5,0";
+    IniProfile ini = profile();
+    try {
+        storePage(ini, 0, page);
+        FAIL() << "a label with a comma was stored";
+    } catch (const Failure &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("距離の表示名にカンマ（,）は使えません"));
+    }
+    EXPECT_EQ(readFile(path), "[SETTEI0]\r\na=9,0m\r\nb=70\r\n");
+
+    const QByteArray replaced = sj("9，0m");
+    EXPECT_EQ(loadPage(ini, 0).labels[0], replaced);
+    QString note;
+    const ProgramSettings settings = readStartupSettings(ini, &note);
+    EXPECT_EQ(settings.DistanceLabel[0], replaced);
+    EXPECT_EQ(note, labelCommasReplacedNote());
+    Sheet sheet(settings);
+    EXPECT_EQ(sheet.scoreTable.fileContent(',').split('\r').first().count(','),
+              TableCol::Count - 1);
+
+    // A two-byte character keeps its bytes; a file without commas gives no note.
+    writeFile(path, "[SETTEI0]\r\na=" + sj("九〇") + "\r\n");
+    note.clear();
+    EXPECT_EQ(readStartupSettings(profile(), &note).DistanceLabel[0], sj("九〇"));
+    EXPECT_TRUE(note.isEmpty());
+}

@@ -4,6 +4,7 @@
 #include "sheet/sheet.h"
 #include "startupsettings.h"
 #include "text/cp932.h"
+#include "text/failure.h"
 
 #include <algorithm>
 
@@ -67,6 +68,7 @@ SettingsPage loadPage(const IniProfile &settingsFile, int pageIndex)
     page.note = ini.ReadString(section, "e", {});
     for (int d = 0; d < DistanceCount; ++d)
         page.labels[d] = ini.ReadString(section, kLabelKeys[d], page.labels[d]);
+    replaceLabelCommas(page.labels);
     for (int d = 0; d < DistanceCount; ++d) {
         page.redThresholds[d]
                 = spinValueShown(ini.ReadInteger(section, kThresholdKeys[d], page.redThresholds[d]),
@@ -82,6 +84,11 @@ SettingsPage loadPage(const IniProfile &settingsFile, int pageIndex)
 
 void storePage(IniProfile &settingsFile, int pageIndex, const SettingsPage &page)
 {
+    // A label with a comma would split the sheet's header row.
+    for (const QByteArray &label : page.labels) {
+        if (containsCp932Comma(label))
+            throw Failure(QStringLiteral("距離の表示名にカンマ（,）は使えません"));
+    }
     const auto number = [](int value) { return QByteArray::number(value); };
     QList<std::pair<QByteArray, QByteArray>> values{
             {"RADIO1", number(page.screenItem)},

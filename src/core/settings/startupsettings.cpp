@@ -1,6 +1,7 @@
 #include "startupsettings.h"
 
 #include "iniprofile.h"
+#include "sheet/layout.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ int totalDisplayModeFor(int radio3Item, int current)
     }
 }
 
-ProgramSettings readStartupSettings(const IniProfile &settingsFile)
+ProgramSettings readStartupSettings(const IniProfile &settingsFile, QString *note)
 {
     const profile::Snapshot ini = settingsFile.snapshot();
     ProgramSettings settings;
@@ -41,6 +42,8 @@ ProgramSettings readStartupSettings(const IniProfile &settingsFile)
         settings.DistanceLabel[i]
                 = ini.ReadString(Section, labelKeys[i], settings.DistanceLabel[i]);
     }
+    if (replaceLabelCommas(settings.DistanceLabel) && note)
+        *note = labelCommasReplacedNote();
     settings.ScreenMode = ini.ReadInteger(Section, "RADIO1", 0);
     settings.Radio2Item = ini.ReadInteger(Section, "RADIO2", 0);
     settings.Radio3Item = ini.ReadInteger(Section, "RADIO3", 0);

@@ -54,6 +54,19 @@ void buildTableHeaders(StringGrid &table,
     summary.setCell(3, 0, text(u"平均"));
 }
 
+bool replaceLabelCommas(DistanceLabels &labels)
+{
+    bool replaced = false;
+    for (QByteArray &label : labels)
+        replaced = replaceCp932Commas(label) || replaced;
+    return replaced;
+}
+
+QString labelCommasReplacedNote()
+{
+    return QStringLiteral("設定ファイルの距離の表示名のカンマ（,）を「，」に置き換えました");
+}
+
 void writeDistanceHeaders(StringGrid &table, const DistanceLabels &labels)
 {
     for (int d = 1; d <= DistanceCount; ++d) {

@@ -45,6 +45,12 @@ inline constexpr int RowCount = 5;
 
 using DistanceLabels = std::array<QByteArray, DistanceCount>;
 
+// A comma in a label would split the sheet's header row: each one becomes "，"
+// (replaceCp932Commas). Returns whether a label held one.
+bool replaceLabelCommas(DistanceLabels &labels);
+// What the status line says after a label read from the settings file had its comma replaced.
+QString labelCommasReplacedNote();
+
 // Writes the header texts: score table row 0, end grid row 0 and column 0, summary grid
 // row 0 ("上位" + teamTopCount + "名計", "合計", "平均").
 void buildTableHeaders(StringGrid &table,

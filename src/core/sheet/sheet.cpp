@@ -13,18 +13,6 @@ namespace {
 const char16_t kLabel9Prefix[] = u"選択位置　:　";
 const char16_t kProgramTitle[] = u"Velquon";
 
-// Searched character by character: the second byte of a two-byte character is not a comma.
-bool containsComma(const QByteArray &text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == ',')
-            return true;
-        if (isCp932LeadByte(text[i]))
-            ++i;
-    }
-    return false;
-}
-
 } // namespace
 
 Sheet::Sheet(const ProgramSettings &settings, const QString &programsDir)
@@ -382,7 +370,7 @@ void Sheet::textFieldChanged(TextField &field, int col)
     if (m_loadingRecord)
         return;
     // Emptying the field raises this handler again, which writes the empty text.
-    if (containsComma(field.text()))
+    if (containsCp932Comma(field.text()))
         field.setText({});
     else
         scoreTable.setCell(col, scoreTable.row(), field.text());

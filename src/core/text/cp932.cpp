@@ -152,4 +152,36 @@ QByteArray cp932(const QString &text)
     return encoder.encode(beforeEncoding(text));
 }
 
+namespace {
+
+// Where the first separator comma of the text is, or -1.
+qsizetype cp932CommaAt(const QByteArray &text, qsizetype from)
+{
+    for (qsizetype i = from; i < text.size(); ++i) {
+        if (text[i] == ',')
+            return i;
+        if (isCp932LeadByte(text[i]))
+            ++i;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool containsCp932Comma(const QByteArray &text)
+{
+    return cp932CommaAt(text, 0) >= 0;
+}
+
+bool replaceCp932Commas(QByteArray &text)
+{
+    static const QByteArray fullWidthComma("\x81\x43");
+    bool replaced = false;
+    for (qsizetype at = cp932CommaAt(text, 0); at >= 0; at = cp932CommaAt(text, at + 2)) {
+        text.replace(at, 1, fullWidthComma);
+        replaced = true;
+    }
+    return replaced;
+}
+
 } // namespace velquon

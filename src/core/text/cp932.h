@@ -44,4 +44,11 @@ constexpr bool isCp932LeadByte(char byte)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+// A comma byte of Shift-JIS text (the second byte of a two-byte character is never one): the
+// sheet file's field separator.
+bool containsCp932Comma(const QByteArray &text);
+// Replaces each such comma by the full-width "，", which looks the same and separates nothing.
+// Returns whether there was one.
+bool replaceCp932Commas(QByteArray &text);
+
 } // namespace velquon
