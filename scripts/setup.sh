@@ -13,6 +13,7 @@ packages=(
   libqrencode-dev zbar-tools
   libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
   qt6-httpserver-dev qt6-websockets-dev chromium wrk
+  locales
 )
 
 missing=()

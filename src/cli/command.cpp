@@ -78,7 +78,7 @@ int Command::onSheet(const QStringList &arguments,
         return ExitUsage;
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        SortGrid grid = loadSheet(files.at(0));
+        SortGrid grid = loadSheet(files.at(0), err);
         work(grid, files.at(1));
     });
 }

@@ -5,6 +5,7 @@
 #include "io/atomicwrite.h"
 #include "offscreenapp.h"
 #include "sheet/sheet.h"
+#include "sheetio.h"
 #include "teamchart.h"
 #include "text/failure.h"
 
@@ -62,7 +63,7 @@ int Graph::execute(const QStringList &arguments, QTextStream &, QTextStream &err
     const QString out = positionals.at(2);
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
-        loadSheetTable(table, in);
+        loadTable(table, in, err);
         // The window's own hidden grids, so the series come out as the menu command's.
         Sheet sheet(settings);
         const GraphOutcome outcome = graphSeries(found->value,

@@ -4,6 +4,7 @@
 #include "grid/sortgrid.h"
 #include "io/atomicwrite.h"
 #include "publish/resultspage.h"
+#include "sheetio.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
 
@@ -52,7 +53,7 @@ int Html::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
-        loadSheetTable(table, files.at(0));
+        loadTable(table, files.at(0), err);
         writeFileAtomically(files.at(1), buildResultsPage(table, layout, title, labels));
     });
 }

@@ -24,7 +24,7 @@ int Print::execute(const QStringList &arguments, QTextStream &, QTextStream &err
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
         // No more lines than the window's score table holds.
-        SortGrid table = loadSheet(files.at(0), MaxSheetLines);
+        SortGrid table = loadSheet(files.at(0), err, MaxSheetLines);
         setScoreTableSizes(table);
         ensureOffscreenApplication();
         GridPrinter printer;

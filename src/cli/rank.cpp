@@ -4,6 +4,7 @@
 #include "grid/sortgrid.h"
 #include "results/rankings.h"
 #include "sheet/layout.h"
+#include "sheetio.h"
 
 #include <QCommandLineParser>
 
@@ -62,7 +63,7 @@ int Rank::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
     return guarded(err, [&] {
         // A bare table: no selection handler and no panel, so no archer is loaded.
         SortGrid table(TableCol::Count, 2, 0, 1);
-        loadSheetTable(table, positionals.at(1));
+        loadTable(table, positionals.at(1), err);
         rankTable(table, found->value, nullptr, rule);
         table.saveToFile(positionals.at(2), ',');
     });

@@ -51,7 +51,7 @@ int ScoreCards::execute(const QStringList &arguments, QTextStream &, QTextStream
         return usageError(QStringLiteral("--rows takes FROM-TO, two row numbers from 1"), err);
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        const SortGrid grid = loadSheet(files.at(0));
+        const SortGrid grid = loadSheet(files.at(0), err);
         const ScoreCardLayout layout(distanceLabelsOf(grid), perPage);
         const std::vector<ScoreCard> cards = scoreCardsOf(grid, first, last);
         ensureOffscreenApplication();

@@ -48,7 +48,7 @@ int Sort::execute(const QStringList &arguments, QTextStream &, QTextStream &err)
 
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
-        SortGrid grid = loadSheet(files.at(0));
+        SortGrid grid = loadSheet(files.at(0), err);
         grid.sortByColumn(col, options);
         grid.saveToFile(files.at(1), ',');
     });

@@ -3,6 +3,7 @@
 #include "files/sheetloader.h"
 #include "results/teams.h"
 #include "sheet/sheet.h"
+#include "sheetio.h"
 #include "text/failure.h"
 
 #include <QCommandLineParser>
@@ -22,7 +23,7 @@ int Teams::execute(const QStringList &arguments, QTextStream &, QTextStream &err
     const QStringList files = parser.positionalArguments();
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
-        loadSheetTable(table, files.at(0));
+        loadTable(table, files.at(0), err);
         // The window's own summary and work grids, the summary header built for this top count.
         Sheet sheet(settings);
         const TeamGrids grids{

@@ -56,6 +56,8 @@ LoadResult loadWithRetry(SortGrid &table, UserDialogs &dialogs, const QString &p
 {
     try {
         loadSheetTable(table, path);
+        if (table.lastLoadEndedAtNul())
+            showMessage(dialogs, QStringLiteral("Velquon"), endedAtNulWarning(path));
         return LoadResult::Loaded;
     } catch (const FileOpenError &error) {
         return retryError(dialogs, error.message()) ? LoadResult::Retry : LoadResult::Cancel;

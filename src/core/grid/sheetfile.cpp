@@ -7,6 +7,7 @@
 #include "text/failure.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <climits>
@@ -123,8 +124,7 @@ private:
     bool m_afterCr = false;
 };
 
-// Reads at most `limit` bytes: a device or a pipe reports no size, and a file may grow
-// while it is read.
+// Reads at most `limit` bytes: a file may grow while it is read.
 QByteArray readAtMost(QFile &file, qint64 limit)
 {
     // One byte more than the size, so the end of a regular file is met in one read.
@@ -174,7 +174,10 @@ char *copyShort(const char *begin, const char *end, char *out)
 
 void openSheetFile(QFile &file)
 {
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    // Only a regular file is a sheet: opening a pipe waits for a writer and a device may
+    // never end, so anything else is refused before it is opened.
+    if (!QFileInfo(file.fileName()).isFile()
+        || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw FileOpenError(file.fileName());
     if (file.size() > MaxSheetFileBytes)
         throw SheetFileTooLarge();
@@ -243,6 +246,12 @@ QByteArray readSheetFile(const QString &fileName)
     return readOpenedSheetFile(file);
 }
 
+QString endedAtNulWarning(const QString &fileName)
+{
+    return QStringLiteral("ファイル %1 は途中で終わっています（NUL 以降を読み込みませんでした）")
+            .arg(fileName);
+}
+
 SheetFileTooLarge::SheetFileTooLarge()
     : SheetRefused(QStringLiteral("シートファイルが大きすぎます（最大16MB）"))
 {}
@@ -294,12 +303,22 @@ void SortGrid::loadFromFile(const QString &fileName, char separator, int maxLine
     }
     if (widest > colCount())
         setColCount(widest);
+    m_lastLoadEndedAtNul = content.contains('\0');
     notifyLayout();
 }
 
 void SortGrid::saveToFile(const QString &fileName, char separator)
 {
-    writeFileAtomically(fileName, fileContent(separator));
+    // Whatever is written must read back: a grid beyond the reader's limits is refused with
+    // the reader's own message, and nothing is written.
+    if (rowCount() > MaxGridLines)
+        throw SheetTooLong(MaxGridLines);
+    if (colCount() > MaxSheetFields)
+        throw SheetTooWide();
+    const QByteArray content = fileContent(separator);
+    if (content.size() > MaxSheetFileBytes)
+        throw SheetFileTooLarge();
+    writeFileAtomically(fileName, content);
 }
 
 QByteArray SortGrid::fileContent(char separator) const

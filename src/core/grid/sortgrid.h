@@ -57,8 +57,12 @@ public:
     // MaxSheetFields fields on a line or MaxSheetFileBytes bytes. Either way the grid is
     // left untouched.
     void loadFromFile(const QString &fileName, char separator, int maxLines = MaxGridLines);
+    // The last file loaded held a NUL: what followed it was not read (endedAtNulWarning).
+    bool lastLoadEndedAtNul() const { return m_lastLoadEndedAtNul; }
     // Replaces the file atomically: on failure ("ファイル %s を作成できません",
-    // "ストリームへの書き込みエラー") the old file is left exactly as it was.
+    // "ストリームへの書き込みエラー") the old file is left exactly as it was. A grid that
+    // loadFromFile would refuse (more than MaxGridLines rows, MaxSheetFields columns or
+    // MaxSheetFileBytes bytes) is refused with the same SheetRefused, writing nothing.
     void saveToFile(const QString &fileName, char separator);
     // The bytes saveToFile writes.
     QByteArray fileContent(char separator) const;
@@ -98,13 +102,22 @@ private:
     int m_rememberedRow = 0;
     QByteArray m_rememberedText;
     bool m_modified = false;
+    bool m_lastLoadEndedAtNul = false;
 };
 
 // Splits one line of a sheet file on the separator byte; n separators give n + 1 fields.
 QList<QByteArray> splitLine(const QByteArray &line, char separator);
 // Reads a sheet file whole, as loadFromFile does; FileOpenError("ファイル %s は開けません") when
 // it cannot be read, SheetFileTooLarge beyond MaxSheetFileBytes.
-QByteArray readSheetFile(const QString &fileName);
+    void loadFromFile(const QString &fileName, char separator, int maxLines = MaxGridLines);
+    // The last file loaded held a NUL: what followed it was not read (endedAtNulWarning).
+    bool lastLoadEndedAtNul() const { return m_lastLoadEndedAtNul; }
+    // Replaces the file atomically: on failure ("ファイル %s を作成できません",
+    // "ストリームへの書き込みエラー") the old file is left exactly as it was. A grid that
+    // loadFromFile would refuse (more than MaxGridLines rows, MaxSheetFields columns or
+    // MaxSheetFileBytes bytes) is refused with the same SheetRefused, writing nothing.
+    void saveToFile(const QString &fileName, char separator);
+    // The bytes saveToFile writes.
 // Cuts file content into lines, with no limit: NUL ends the content; CR LF, CR or LF end
 // a line.
 QList<QByteArray> splitLines(const QByteArray &content);

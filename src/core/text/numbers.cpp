@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include <locale.h>
+
 namespace velquon {
 
 bool tryStrToInt(const QByteArray &text, int *value)
@@ -93,7 +95,7 @@ bool normalizeNumber(const QByteArray &text, QByteArray *normalized)
         if (c >= '0' && c <= '9') {
             ++digits;
             out.append(c);
-        } else if (c == sep && !seenSeparator) {
+        } else if ((c == '.' || c == sep) && !seenSeparator) {
             seenSeparator = true;
             out.append('.');
         } else {
@@ -152,7 +154,9 @@ bool toExtended(const QByteArray &text, long double *value)
     QByteArray normalized;
     if (!normalizeNumber(text, &normalized))
         return false;
-    *value = std::strtold(normalized.constData(), nullptr);
+    // In the C locale: the program's locale may take "," for the decimal point.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+    *value = strtold_l(normalized.constData(), nullptr, cLocale);
     return true;
 }
 
@@ -170,7 +174,7 @@ QByteArray generalForm(bool negative, qlonglong mantissa, int exponent, int digi
         while (fraction.endsWith('0'))
             fraction.chop(1);
         if (!fraction.isEmpty())
-            body += decimalSeparator() + fraction;
+            body += '.' + fraction;
         char exp[16];
         std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
         result = body + exp;
@@ -181,12 +185,12 @@ QByteArray generalForm(bool negative, qlonglong mantissa, int exponent, int digi
             fraction.chop(1);
         result = intPart;
         if (!fraction.isEmpty())
-            result += decimalSeparator() + fraction;
+            result += '.' + fraction;
     } else {
         QByteArray fraction = QByteArray(-exponent - 1, '0') + mantissaDigits;
         while (fraction.endsWith('0'))
             fraction.chop(1);
-        result = QByteArray("0") + decimalSeparator() + fraction;
+        result = QByteArray("0") + '.' + fraction;
     }
     return negative ? "-" + result : result;
 }

@@ -23,7 +23,8 @@ inline bool fitsInt(qint64 value)
 }
 
 // The number test of the column sort: blanks around ignored, optional sign, digits with
-// at most one decimal separator among them, optional exponent (E/e, sign, digits).
+// at most one decimal separator ("." or the locale's) among them, optional exponent (E/e, sign,
+// digits).
 bool isNumber(const QByteArray &text);
 // Converts a text that passes isNumber; false otherwise.
 bool toExtended(const QByteArray &text, long double *value);
@@ -41,7 +42,9 @@ QByteArray formatGeneral(long double value, int digits);
 // "78.58", where a binary floating-point 78.575 would round down.
 QByteArray formatQuotient(qint64 numerator, qint64 denominator, int digits);
 
-// The decimal separator of number texts (the system locale's, an ASCII character).
+// The system locale's decimal separator (an ASCII character). The number test takes it
+// beside "."; numbers the program writes always use ".", whatever the locale, so a file
+// written under a decimal-comma locale keeps its fields.
 char decimalSeparator();
 
 } // namespace velquon
