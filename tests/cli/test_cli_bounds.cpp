@@ -122,6 +122,41 @@ TEST_F(CliBounds, EveryVerbRefusesSheetsBeyondTheLimitsAndWritesNothing)
     }
 }
 
+// What a verb writes it can read again: a sheet within the limits whose lines all grow to
+// the widest line's fields would pass 16 MB once written, so it is refused with the reader's
+// message and nothing is written.
+TEST_F(CliBounds, AVerbNeverWritesASheetItWouldRefuseToRead)
+{
+    const QByteArray wide = QByteArray(MaxSheetFields - 1, ',') + "\r\n";
+    write(path("in.csv"), wide + repeatedLines(2000, QByteArray(8000, 'x')));
+    ASSERT_LT(QFileInfo(path("in.csv")).size(), MaxSheetFileBytes);
+    for (const char *verb : {"resave", "sort"}) {
+        SCOPED_TRACE(verb);
+        const Verb &found = *std::find_if(std::begin(kVerbs), std::end(kVerbs), [&](const Verb &v) {
+            return qstrcmp(v.name, verb) == 0;
+        });
+        EXPECT_EQ(run(withFiles(found.arguments, path("in.csv"), path("out.csv"))), 1);
+        EXPECT_EQ(err, QStringLiteral("シートファイルが大きすぎます（最大16MB）\n"));
+        EXPECT_EQ(files(), QStringList{"in.csv"});
+    }
+}
+
+// A sheet is read up to a NUL byte; every verb says so on standard error, and goes on.
+TEST_F(CliBounds, EveryVerbSaysASheetEndedAtANul)
+{
+    write(path("in.csv"), kSheet + QByteArray("\0", 1) + "3,c,club,700\r\n");
+    const QString warning
+            = QStringLiteral("ファイル %1 は途中で終わっています（NUL 以降を読み込みませんでした）")
+                      .arg(path("in.csv"));
+    for (const Verb &verb : kVerbs) {
+        SCOPED_TRACE(verb.name);
+        EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), path("out.csv"))), 0)
+                << qPrintable(err);
+        EXPECT_EQ(err, warning + '\n');
+        QFile::remove(path("out.csv"));
+    }
+}
+
 // The atomic rename would put a regular file in place of a device or a pipe, also as root.
 TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
 {

@@ -295,3 +295,49 @@ TEST_F(RankCli, TheProgramRanksAndReportsRefusalsInUtf8)
               QStringLiteral("チームが多すぎます\n"));
     EXPECT_FALSE(QFile::exists(path("summary.csv")));
 }
+
+// Numbers written into files use "." whatever the locale: under a decimal-comma locale an
+// average written with "," would add a field to its row.
+TEST_F(RankCli, NumbersInFilesUseAPointUnderADecimalCommaLocale)
+{
+    // The locale is compiled into the test folder, so the machine needs none installed.
+    QProcess localedef;
+    localedef.start("localedef", {"-i", "de_DE", "-f", "UTF-8", path("de_DE.UTF-8")});
+    if (!localedef.waitForStarted(10000))
+        GTEST_SKIP() << "localedef is not installed";
+    ASSERT_TRUE(localedef.waitForFinished(120000));
+
+    write(path("in.csv"),
+          sheetLines({kHeader,
+                      "1,a,A,600,150,150,150,150",
+                      "2,b,A,500,125,125,125,125",
+                      "3,c,A,401,101,100,100,100"}));
+    const QList<QStringList> verbs{{"teams", path("in.csv"), path("out.csv")},
+                                   {"graph", "end-average", path("in.csv"), path("out.csv")}};
+    QList<QByteArray> written;
+    for (const QStringList &verb : verbs) {
+        ASSERT_EQ(run(verb), 0) << qPrintable(err);
+        written << read(path("out.csv"));
+    }
+    ASSERT_TRUE(written.at(0).contains("500.3")) << written.at(0).constData();
+
+    // The program as its own process, started under the locale.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LOCPATH", dir.path());
+    environment.insert("LC_ALL", "de_DE.UTF-8");
+    QProcess check;
+    check.setProcessEnvironment(environment);
+    check.start("locale", {"decimal_point"});
+    ASSERT_TRUE(check.waitForFinished(10000));
+    ASSERT_EQ(check.readAllStandardOutput().trimmed(), ",")
+            << "the decimal-comma locale did not load";
+    for (qsizetype i = 0; i < verbs.size(); ++i) {
+        QFile::remove(path("out.csv"));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(VELQUON_CLI, verbs.at(i));
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+        EXPECT_EQ(read(path("out.csv")), written.at(i)) << qPrintable(verbs.at(i).first());
+    }
+}

@@ -2,6 +2,8 @@
 #include "files/sheetloader.h"
 #include "test_files_fixture.h"
 
+#include <sys/stat.h>
+
 using namespace velquon;
 using namespace velquon::test;
 
@@ -326,3 +328,43 @@ TEST_F(OpenCommands, NarrowOrShortSheetsKeepTheTableUsable)
 }
 
 } // namespace
+
+// Only a regular file is a sheet: a pipe would hold the window until a writer came and a
+// device may never end, so either is refused at once with the file's message.
+TEST_F(OpenCommands, APipeADeviceOrAFolderIsRefusedAtOnce)
+{
+    const QString pipe = path("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const auto before = tableCells();
+    for (const QString &file : {pipe, QStringLiteral("/dev/zero"), dir.path()}) {
+        dialogs.answer(DialogButton::No).file(file).answer(DialogButton::Cancel);
+        openSheet(sheet, dialogs);
+        EXPECT_TRUE(dialogs.allAnswered());
+        EXPECT_EQ(dialogs.asked().last().kind, Kind::Error);
+        EXPECT_EQ(dialogs.asked().last().text,
+                  QStringLiteral("ファイル %1 は開けません").arg(file));
+        EXPECT_EQ(tableCells(), before);
+    }
+}
+
+// The sheet is read up to a NUL byte, and Open says so, so nobody saves over the rest unaware.
+TEST_F(OpenCommands, ASheetEndingAtANulIsLoadedUpToItAndSaid)
+{
+    const QString file = path("cut.csv");
+    write(file, sheetFile(2) + QByteArray("\0", 1) + "3,lost,club\r\n");
+    dialogs.answer(DialogButton::No).file(file).answer(DialogButton::Ok);
+    openSheet(sheet, dialogs);
+    settle();
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(dialogs.asked().last().kind, Kind::Message);
+    EXPECT_EQ(dialogs.asked().last().text,
+              QStringLiteral("ファイル %1 は途中で終わっています（NUL 以降を読み込みませんでした）")
+                      .arg(file));
+    EXPECT_EQ(sheet.scoreTable.rowCount(), 3);
+
+    // A sheet without a NUL says nothing.
+    dialogs.answer(DialogButton::No).file(sheetAt("whole.csv", 2));
+    openSheet(sheet, dialogs);
+    EXPECT_TRUE(dialogs.allAnswered());
+    EXPECT_EQ(dialogs.asked().last().kind, Kind::OpenFile);
+}

@@ -3,7 +3,9 @@
 #include "grid/sortgrid.h"
 
 #include <QFileInfo>
+
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -184,10 +186,46 @@ TEST_F(SheetLimits, TheScoreTableTakesAThousandLines)
     }
 }
 
-// A device reports no size and never ends: reading stops at the limit.
-TEST_F(SheetLimits, EndlessDeviceIsRefusedAsTooLarge)
+// Only a regular file is read as a sheet: a device may never end and a pipe waits for a
+// writer, so either is refused before it is opened.
+TEST_F(SheetLimits, AnythingButARegularFileIsRefusedBeforeItIsOpened)
 {
-    SortGrid grid = keptGrid();
-    EXPECT_THROW(grid.loadFromFile(QStringLiteral("/dev/zero"), ','), SheetFileTooLarge);
-    expectKept(grid);
+    const QString pipe = dir.filePath("pipe.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString &name : {QStringLiteral("/dev/zero"), pipe, dir.path()}) {
+        SortGrid grid = keptGrid();
+        EXPECT_THROW(grid.loadFromFile(name, ','), FileOpenError) << name.toStdString();
+        expectKept(grid);
+    }
+}
+
+// Whatever is written reads back: a grid the reader would refuse is refused before the
+// write, with the reader's message, and the old file stays.
+TEST_F(SheetLimits, AGridTheReaderWouldRefuseIsNeverWritten)
+{
+    struct Case
+    {
+        int rows;
+        int cols;
+        qsizetype cellBytes; // of column 0 in every row
+        const char16_t *refusal;
+    };
+    const Case cases[] = {
+            {MaxGridLines + 1, 1, 1, u"シートの行数が多すぎます（最大10000行）"},
+            {2, MaxSheetFields + 1, 1, u"シートの列数が多すぎます（最大1024列）"},
+            {17, 2, 1024 * 1024, u"シートファイルが大きすぎます（最大16MB）"},
+    };
+    const QString name = file("OLD\r\n");
+    for (const Case &c : cases) {
+        SortGrid grid(c.cols, c.rows, 0, 0);
+        for (int row = 0; row < c.rows; ++row)
+            grid.setCell(0, row, QByteArray(c.cellBytes, 'x'));
+        try {
+            grid.saveToFile(name, ',');
+            ADD_FAILURE() << "written: " << c.rows << " x " << c.cols;
+        } catch (const SheetRefused &refused) {
+            EXPECT_EQ(refused.message(), QString::fromUtf16(c.refusal));
+        }
+        EXPECT_EQ(test::readFile(name), "OLD\r\n");
+    }
 }

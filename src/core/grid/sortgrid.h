@@ -109,15 +109,11 @@ private:
 QList<QByteArray> splitLine(const QByteArray &line, char separator);
 // Reads a sheet file whole, as loadFromFile does; FileOpenError("ファイル %s は開けません") when
 // it cannot be read, SheetFileTooLarge beyond MaxSheetFileBytes.
-    void loadFromFile(const QString &fileName, char separator, int maxLines = MaxGridLines);
-    // The last file loaded held a NUL: what followed it was not read (endedAtNulWarning).
-    bool lastLoadEndedAtNul() const { return m_lastLoadEndedAtNul; }
-    // Replaces the file atomically: on failure ("ファイル %s を作成できません",
-    // "ストリームへの書き込みエラー") the old file is left exactly as it was. A grid that
-    // loadFromFile would refuse (more than MaxGridLines rows, MaxSheetFields columns or
-    // MaxSheetFileBytes bytes) is refused with the same SheetRefused, writing nothing.
-    void saveToFile(const QString &fileName, char separator);
-    // The bytes saveToFile writes.
+QByteArray readSheetFile(const QString &fileName);
+// "ファイル %s は途中で終わっています（NUL 以降を読み込みませんでした）": a sheet file is read
+// up to its first NUL byte, and whoever loads one says so, so nobody saves over a damaged
+// file unaware.
+QString endedAtNulWarning(const QString &fileName);
 // Cuts file content into lines, with no limit: NUL ends the content; CR LF, CR or LF end
 // a line.
 QList<QByteArray> splitLines(const QByteArray &content);
