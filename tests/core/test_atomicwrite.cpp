@@ -156,5 +156,52 @@ TEST(AtomicWrite, OnAFullDiskTheOldFileStays)
     EXPECT_EQ(test::readFile(path), QByteArray(1000, 'y'));
 }
 
+// A page with other names (hard links) is rewritten in place when asked, so every name shows
+// the new content; a full disk is found before the page is touched. Without the option the
+// file is replaced, which splits it from its other names.
+TEST(AtomicWrite, InPlaceFallbackKeepsOtherNamesAndChecksTheSpaceFirst)
+{
+    QTemporaryDir dir;
+    const QString page = dir.filePath("page.html");
+    const QString other = dir.filePath("other.html");
+    test::writeFile(page, "an old page that is longer");
+    ASSERT_EQ(::link(QFile::encodeName(page).constData(), QFile::encodeName(other).constData()), 0);
+    const WriteOptions inPlace{.inPlaceFallback = true};
+    writeFileAtomically(page, "new page", inPlace);
+    EXPECT_EQ(test::readFile(page), "new page");
+    EXPECT_EQ(test::readFile(other), "new page");
+    writeFileAtomically(page, "replaced");
+    EXPECT_EQ(test::readFile(other), "new page");
+
+    // A file of one name in a folder that takes new files is still replaced atomically.
+    writeFileAtomically(other, "alone now", inPlace);
+    EXPECT_EQ(test::readFile(other), "alone now");
+
+    const QByteArray mountPoint = QFile::encodeName(dir.filePath("disk"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("disk"));
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    const std::unique_ptr<const char, void (*)(const char *)> unmount(
+            mountPoint.constData(), [](const char *point) { ::umount(point); });
+    const QString full = dir.filePath("disk/page.html");
+    test::writeFile(full, "OLD");
+    ASSERT_EQ(::link(QFile::encodeName(full).constData(),
+                     QFile::encodeName(dir.filePath("disk/other.html")).constData()),
+              0);
+    QFile filler(dir.filePath("disk/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    filler.write(QByteArray(56 * 1024, '\0'));
+    filler.close();
+    try {
+        writeFileAtomically(full, QByteArray(20000, 'x'), inPlace);
+        ADD_FAILURE() << "written on a full disk";
+    } catch (const Failure &failure) {
+        EXPECT_EQ(failure.message(), QStringLiteral("ストリームへの書き込みエラー"));
+    }
+    EXPECT_EQ(test::readFile(full), "OLD");
+    writeFileAtomically(full, QByteArray(1000, 'y'), inPlace);
+    EXPECT_EQ(test::readFile(dir.filePath("disk/other.html")), QByteArray(1000, 'y'));
+}
+
 } // namespace
 } // namespace velquon

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace velquon;
 using velquon::test::readFile;
 using velquon::test::sj;
@@ -200,6 +202,19 @@ TEST_F(ResultsPageCommand, WritesThePageAndOpensItOnlyOnceComplete)
     EXPECT_EQ(shell.opened()[0].path, choice.path);
     EXPECT_EQ(shell.opened()[0].content, expectedPage());
     EXPECT_TRUE(shell.opened()[0].content.contains("<TD COLSPAN=7>A </TD>"));
+}
+
+// A page kept under a second name (a hard link, say in a folder the club's site serves) is
+// rewritten in place, so both names show the new results.
+TEST_F(ResultsPageCommand, APageWithAnotherNameKeepsIt)
+{
+    velquon::test::writeFile(choice.path, "old page");
+    const QString other = dir.filePath(QStringLiteral("served.html"));
+    ASSERT_EQ(::link(QFile::encodeName(choice.path).constData(),
+                     QFile::encodeName(other).constData()),
+              0);
+    writeResultsPage(sheet, choice);
+    EXPECT_EQ(readFile(other), expectedPage());
 }
 
 TEST_F(ResultsPageCommand, ARelativePathIsTakenFromThePickedFolder)

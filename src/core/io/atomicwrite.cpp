@@ -11,6 +11,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velquon {
@@ -181,6 +182,43 @@ int createTemporary(const QByteArray &target, QByteArray &temporaryPath)
     return -1;
 }
 
+// Rewrites the existing regular file `target` in place: opened without truncating, checked
+// for room, written from its start, cut to the new size, synced and closed.
+void writeInPlace(const QString &path, const QByteArray &target, const QByteArray &content)
+{
+    Descriptor file(::open(target.constData(), O_WRONLY | O_CLOEXEC));
+    struct stat old;
+    if (file.get() < 0 || ::fstat(file.get(), &old) != 0 || !S_ISREG(old.st_mode))
+        throw cannotCreate(path);
+    // The blocks the longer content needs must be free before the first byte is changed.
+    struct statvfs disk;
+    if (content.size() > old.st_size && ::fstatvfs(file.get(), &disk) == 0
+        && quint64(content.size() - old.st_size) > quint64(disk.f_bavail) * disk.f_frsize)
+        throw writeError();
+    bool written = writeFully(file.get(), content);
+    written = written && ::ftruncate(file.get(), content.size()) == 0;
+    written = written && syncFully(file.get(), WriteStep::Sync);
+    written = written && file.close();
+    if (!written)
+        throw writeError();
+}
+
+// True when `target` should be rewritten in place: it exists, may be written, and either has
+// other names or lies in a folder that takes no new file.
+bool needsInPlace(const QByteArray &target)
+{
+    struct stat info;
+    if (::stat(target.constData(), &info) != 0 || !S_ISREG(info.st_mode)
+        || ::access(target.constData(), W_OK) != 0)
+        return false;
+    if (info.st_nlink > 1)
+        return true;
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder
+            = slash < 0 ? QByteArrayLiteral(".") : target.left(std::max<qsizetype>(slash, 1));
+    return ::access(folder.constData(), W_OK) != 0;
+}
+
 } // namespace
 
 void writeFileAtomically(const QString &path,
@@ -199,6 +237,10 @@ void writeFileAtomically(const QString &path,
         throw cannotCreate(path);
 
     const QByteArray targetName = QFile::encodeName(target);
+    if (options.inPlaceFallback && needsInPlace(targetName)) {
+        writeInPlace(path, targetName, content);
+        return;
+    }
     const mode_t mode = newFileMode(targetName, options);
     QByteArray temporaryName;
     Descriptor file(createTemporary(targetName, temporaryName));

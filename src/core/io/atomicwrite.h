@@ -15,6 +15,12 @@ struct WriteOptions
     // The new file's permission bits; -1 keeps those of the file replaced, or gives a new
     // file the usual rights (0666 less the umask).
     int permissions = -1;
+    // A file whose folder takes no new file (a folder the user may not write in) or that has
+    // other names (hard links) is rewritten in place instead of replaced: the page stays
+    // writable where it is and keeps its other names, at the price of atomicity. The free
+    // space is checked before the file is touched; a write that still fails part way raises
+    // the write error. Without it such a file cannot be written, or loses its other names.
+    bool inPlaceFallback = false;
 };
 
 // Replaces the file at `path` with `content` atomically: a new file is created in the same

@@ -321,11 +321,14 @@ QString writeResultsPage(const Sheet &sheet, const ResultsPageChoice &choice)
 {
     const QString path = choice.path.isEmpty() ? choice.path
                                                : QDir(choice.folder).absoluteFilePath(choice.path);
+    // The page may live in a folder the user cannot write, or under several names (a site's
+    // folder): then it is rewritten where it is.
     writeFileAtomically(path,
                         buildResultsPage(sheet.scoreTable,
                                          choice.layout,
                                          resultsPageTitle(choice.title, sheet.settings),
-                                         pageDistanceLabels(sheet.endGrid)));
+                                         pageDistanceLabels(sheet.endGrid)),
+                        {.inPlaceFallback = true});
     return path;
 }
 
