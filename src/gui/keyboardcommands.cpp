@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "windowtexts.h"
 
+#include "sheet/scannedbib.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
 
@@ -131,6 +132,13 @@ void KeyboardCommands::jumpToBib(bool typingDone)
     }
     if (!typingDone)
         return;
+    if (found && rowsWithBib(m_sheet.scoreTable, bib).size() > 1) {
+        // Two archers with the bib: the question lists them and the operator picks one.
+        runCommand(m_window.dialogs(),
+                   [&] { found = jumpToScannedBib(m_sheet, m_window.dialogs(), bib); });
+        if (!found)
+            return;
+    }
     if (found) {
         endGrid->setFocus();
         return;

@@ -91,6 +91,31 @@ private slots:
         QTRY_COMPARE(name->text(), QStringLiteral("archer2z"));
     }
 
+    // Ctrl+G and Enter on a bib two archers share: the question lists both, and the one the
+    // operator takes is selected for entry, as after a scan.
+    void aSharedBibTypedIntoCtrlGAsksWhichArcher()
+    {
+        Window window;
+        window.sheet->scoreTable.setCell(TableCol::Bib, 3, "1002");
+        QApplication::setActiveWindow(window.form.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.form.get()));
+        window.grid->setFocus();
+        QTest::keyClick(window.grid, Qt::Key_G, Qt::ControlModifier);
+        auto *search = window.child<QLineEdit>("bibSearchField");
+        QVERIFY(search->hasFocus());
+        QTest::keyClicks(search, QStringLiteral("1002"));
+        window.dialogs.answer(DialogButton::No).answer(DialogButton::Yes);
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(window.dialogs.allAnswered());
+        const auto &asked = window.dialogs.asked().last();
+        QVERIFY2(asked.text.startsWith(QStringLiteral("ゼッケン 1002 の選手が2人います")),
+                 qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("archer2")), qPrintable(asked.text));
+        QVERIFY2(asked.text.contains(QStringLiteral("archer3")), qPrintable(asked.text));
+        QCOMPARE(window.sheet->scoreTable.row(), 3);
+        QVERIFY(window.grid->hasFocus());
+    }
+
     // The list names who lacks which ends; a click selects that archer for entry.
     void theMissingEndsListJumpsToTheArcherClicked()
     {
