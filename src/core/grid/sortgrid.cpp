@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 #include <string_view>
 #include <utility>
 
@@ -166,9 +167,9 @@ bool convertKeys(std::vector<SortItem> &items, SortStyle style)
     bool all = true;
     bool fitDouble = true;
     for (size_t i = 0; i < items.size(); ++i) {
-        const QByteArray text = keyText(items[i].key);
-        converts[i] = style == SortStyle::Numeric ? toExtended(text, &values[i])
-                                                  : toDateTimeValue(text, &values[i]);
+        converts[i] = style == SortStyle::Numeric
+                              ? toExtended(items[i].key, &values[i])
+                              : toDateTimeValue(keyText(items[i].key), &values[i]);
         items[i].value = static_cast<double>(values[i]);
         all = all && converts[i];
         fitDouble = fitDouble && static_cast<long double>(items[i].value) == values[i];
@@ -184,17 +185,47 @@ bool convertKeys(std::vector<SortItem> &items, SortStyle style)
     return false;
 }
 
+// Orders the items by `value`, equal values staying in row order. Sorted as small pairs of
+// value and place: moving the whole items is most of a sort's time.
+void sortByValue(std::vector<SortItem> &items, bool descending)
+{
+    struct Keyed
+    {
+        double value;
+        int place;
+    };
+    std::vector<Keyed> keyed(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        keyed[i] = {items[i].value, int(i)};
+    std::stable_sort(keyed.begin(), keyed.end(), [descending](const Keyed &a, const Keyed &b) {
+        return descending ? a.value > b.value : a.value < b.value;
+    });
+    std::vector<SortItem> sorted;
+    sorted.reserve(items.size());
+    for (const Keyed &k : keyed)
+        sorted.push_back(items[k.place]);
+    items = std::move(sorted);
+}
+
 // Keys that compare consistently have one order, equal keys staying in row order: a stable
 // sort finds it in n log n comparisons, and so it is exactly what the ordering procedure
 // gives, which takes n² comparisons on some orders (with long keys sharing their start,
 // seconds for 10,000 rows).
+// The places are sorted rather than the items, which are costly to move.
 template<typename KeyCompare>
 void sortStably(std::vector<SortItem> &items, KeyCompare key, bool descending)
 {
-    std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-        const int result = key(a, b);
+    std::vector<int> places(items.size());
+    std::iota(places.begin(), places.end(), 0);
+    std::stable_sort(places.begin(), places.end(), [&](int a, int b) {
+        const int result = key(items[a], items[b]);
         return descending ? result > 0 : result < 0;
     });
+    std::vector<SortItem> sorted;
+    sorted.reserve(items.size());
+    for (const int place : places)
+        sorted.push_back(items[place]);
+    items = std::move(sorted);
 }
 
 } // namespace
@@ -225,9 +256,7 @@ void SortGrid::sortRows(int col, const SortOptions &options)
     case SortStyle::Numeric:
     case SortStyle::DateTime: {
         if (convertKeys(items, options.style)) {
-            std::stable_sort(items.begin(), items.end(), [&](const SortItem &a, const SortItem &b) {
-                return descending ? a.value > b.value : a.value < b.value;
-            });
+            sortByValue(items, descending);
             break;
         }
         const auto byRank = [](const SortItem &a, const SortItem &b) {
@@ -281,18 +310,20 @@ void SortGrid::permuteRows(const std::vector<int> &sources)
     const int first = fixedRows();
     const int n = int(sources.size());
     const int cols = colCount();
+    const std::span<GridRow> rows = rowsStorage(first, n);
     std::vector<GridRow> heads(n);
-    std::vector<GridRow> tails(n);
+    std::vector<GridRow> tails;
     for (int i = 0; i < n; ++i) {
-        GridRow &cells = rowStorage(first + i);
-        if (cells.size() > cols)
-            tails[i] = cells.takeFrom(cols);
-        heads[i] = std::move(cells);
+        if (rows[i].size() > cols) {
+            tails.resize(n);
+            tails[i] = rows[i].takeFrom(cols);
+        }
+        heads[i] = std::move(rows[i]);
     }
     for (int i = 0; i < n; ++i) {
-        GridRow &cells = rowStorage(first + i);
+        GridRow &cells = rows[i];
         cells = std::move(heads[sources[i] - first]);
-        if (tails[i].size()) {
+        if (!tails.empty() && tails[i].size()) {
             cells.resize(cols);
             cells.append(tails[i]);
         }

@@ -337,6 +337,13 @@ const GridRow *StringGrid::storedRow(int row) const
     return row >= 0 && row < int(m_rows.size()) ? &m_rows[row] : nullptr;
 }
 
+std::span<GridRow> StringGrid::rowsStorage(int first, int count)
+{
+    if (first + count > int(m_rows.size()))
+        m_rows.resize(first + count);
+    return std::span<GridRow>(m_rows).subspan(first, count);
+}
+
 GridRow &StringGrid::rowStorage(int row)
 {
     if (row >= int(m_rows.size()))

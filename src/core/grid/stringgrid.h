@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace velquon {
@@ -96,6 +97,8 @@ protected:
     void notifyLayout();
     // Raw row storage for bulk operations (sorting, loading); grows as needed.
     GridRow &rowStorage(int row);
+    // The storage of rows first to first + count - 1, all grown at once.
+    std::span<GridRow> rowsStorage(int first, int count);
     // The stored cells of a row (possibly fewer than colCount), or null when none are.
     const GridRow *storedRow(int row) const;
 

@@ -75,9 +75,32 @@ bool cp932Available()
     return QStringDecoder(kCodecName).isValid() && QStringEncoder(kCodecName).isValid();
 }
 
+namespace {
+
+// Printable ASCII decodes to itself, checked once against the codec.
+bool printableAsciiIsItself()
+{
+    static const bool same = [] {
+        QByteArray all;
+        for (char c = 0x20; c < 0x7F; ++c)
+            all += c;
+        QStringDecoder decoder(kCodecName);
+        return decoder.decode(all) == QString::fromLatin1(all);
+    }();
+    return same;
+}
+
+} // namespace
+
 QString fromCp932(const QByteArray &bytes)
 {
-    QStringDecoder decoder(kCodecName);
+    // Most cells are digits and letters: they need no converter.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; })
+        && printableAsciiIsItself())
+        return QString::fromLatin1(bytes);
+    // A converter is costly to make, so each thread keeps its own.
+    thread_local QStringDecoder decoder(kCodecName);
+    decoder.resetState();
     return afterDecoding(decoder.decode(bytes));
 }
 

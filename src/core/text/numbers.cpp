@@ -129,7 +129,7 @@ bool isNumber(const QByteArray &text)
     return normalizeNumber(text, &normalized);
 }
 
-bool toExtended(const QByteArray &text, long double *value)
+bool toExtended(QByteArrayView text, long double *value)
 {
     // Whole numbers, the usual content of score cells, convert exactly without strtold.
     const char *p = text.constData();
@@ -152,7 +152,7 @@ bool toExtended(const QByteArray &text, long double *value)
         }
     }
     QByteArray normalized;
-    if (!normalizeNumber(text, &normalized))
+    if (!normalizeNumber(text.toByteArray(), &normalized))
         return false;
     // In the C locale: the program's locale may take "," for the decimal point.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));

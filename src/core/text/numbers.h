@@ -27,7 +27,7 @@ inline bool fitsInt(qint64 value)
 // digits).
 bool isNumber(const QByteArray &text);
 // Converts a text that passes isNumber; false otherwise.
-bool toExtended(const QByteArray &text, long double *value);
+bool toExtended(QByteArrayView text, long double *value);
 
 } // namespace velquon
 
