@@ -267,17 +267,20 @@ TEST_F(ImportPreviewTest, UnreadableBytesRefuseTheirRowOnly)
 
 TEST_F(ImportPreviewTest, TakesNoMoreArchersThanTheTableHolds)
 {
-    // 100,000 rows (the most a list may have): 999 are taken, the rest refused for room.
+    // 100,000 rows (the most a list may have): 999 are taken, the rest refused for room,
+    // but for the last, whose own fault is named.
     QString text;
-    for (int i = 1; i <= MaxEntryRows; ++i)
+    for (int i = 1; i < MaxEntryRows; ++i)
         text += QStringLiteral("%1,N%1\n").arg(i);
+    text += QStringLiteral("%1,=1+1\n").arg(MaxEntryRows);
     putArcher(1, "0", "既存");
     const EntryList list = EntryList::fromText(text);
     const ImportPreview append = previewImport(
             list, guessColumnMapping(list), sheet.scoreTable, 20, ImportMode::Append);
     EXPECT_EQ(append.takenCount, 998);
     EXPECT_EQ(append.archersAfter, 999);
-    EXPECT_EQ(append.rows.back().refusal, QString::fromUtf8("表に入りません（最大999名）"));
+    EXPECT_EQ(append.rows.end()[-2].refusal, QString::fromUtf8("表に入りません（最大999名）"));
+    EXPECT_EQ(append.rows.back().refusal, QString::fromUtf8("数式のような項目があります: =1+1"));
     const ImportPreview replace = previewImport(
             list, guessColumnMapping(list), sheet.scoreTable, 20, ImportMode::Replace);
     EXPECT_EQ(replace.takenCount, 999);
