@@ -184,6 +184,16 @@ TEST(ColumnMappingText, ReadsFieldsCountedFromOne)
         EXPECT_FALSE(parseColumnMapping(QString::fromLatin1(bad))) << bad;
 }
 
+TEST(ColumnMappingText, OffersTheColumnsByHeadingOrNumber)
+{
+    const EntryList list = EntryList::fromText(QString::fromUtf8(
+            "ゼッケン,,とても長い見出しとても長い見出しとても長い見出し\n1,2,3,4\n"));
+    EXPECT_EQ(columnChoices(list, true).join(u'|'),
+              QString::fromUtf8(
+                      "1: ゼッケン|2列目|3: とても長い見出しとても長い見出しとても長|4列目"));
+    EXPECT_EQ(columnChoices(list, false).join(u'|'), QString::fromUtf8("1列目|2列目|3列目|4列目"));
+}
+
 class ImportPreviewTest : public SheetFixture
 {
 protected:
