@@ -120,7 +120,7 @@ TEST_F(ResultExportTest, CsvIsUtf8WithBomAndShowsFormulasAsText)
 // The results server's own document: what reads the one reads the other.
 TEST_F(ResultExportTest, JsonIsTheResultsServersDocument)
 {
-    const QByteArray json = resultsJson(ResultExport::fromTable(table, 4, 6));
+    const QByteArray json = resultsJson(table, 4, 6);
     EXPECT_EQ(json,
               resultsJson(buildResultsSnapshot(
                       SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()}, 0)));
@@ -191,7 +191,7 @@ TEST_F(ResultExportTest, WorkbookReadsBackInLibreOfficeCellForCell)
     QTemporaryDir dir;
     const QString workbook = dir.filePath(QStringLiteral("results.xlsx"));
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    writeResultFile(workbook, results);
+    writeResultFile(workbook, table, 4, 6);
     ASSERT_TRUE(readFile(workbook).startsWith("PK"));
 
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -219,7 +219,7 @@ TEST_F(ResultExportTest, UnknownFormatIsRefusedAndNothingWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.ods"));
-    EXPECT_THROW(writeResultFile(path, ResultExport::fromTable(table, 4, 6)), Failure);
+    EXPECT_THROW(writeResultFile(path, table, 4, 6), Failure);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.XLSX")), ResultFormat::Xlsx);
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.Json")), ResultFormat::Json);

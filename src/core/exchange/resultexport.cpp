@@ -161,18 +161,17 @@ ResultExport ResultExport::fromTable(const StringGrid &table, int archers, int t
     results.teams = teamTable(table, archers, teamTopCount, &results.teamsRefusal, converter);
     fitWidths(results.archers);
     fitWidths(results.teams);
-    results.live = buildResultsSnapshot(SnapshotSource{table,
-                                                       std::min(archers, table.rowCount() - 1),
-                                                       labelsFromHeaders(table),
-                                                       teamTopCount,
-                                                       QString()},
-                                        0);
     return results;
 }
 
-QByteArray resultsJson(const ResultExport &results)
+QByteArray resultsJson(const StringGrid &table, int archers, int teamTopCount)
 {
-    return resultsJson(results.live);
+    return resultsJson(buildResultsSnapshot(SnapshotSource{table,
+                                                           std::min(archers, table.rowCount() - 1),
+                                                           labelsFromHeaders(table),
+                                                           teamTopCount,
+                                                           QString()},
+                                            0));
 }
 
 QString spreadsheetText(const QString &text)

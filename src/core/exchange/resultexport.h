@@ -1,7 +1,5 @@
 #pragma once
 
-#include "live/resultssnapshot.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -46,7 +44,6 @@ struct ResultExport
     ExportTable archers;  // "個人成績": the archer rows 1 to `archers` that are not blank
     ExportTable teams;    // "団体成績": team, top-N sum, sum, average; best first
     QString teamsRefusal; // why there are no team totals (too many teams or members)
-    ResultsSnapshot live; // the same results as the results server shows them (change 0)
 
     // Pure: the table is only read. A Total that is not a whole number gives no team totals
     // (the reason in teamsRefusal), as too many teams do.
@@ -59,10 +56,11 @@ struct ResultExport
 // leading apostrophe, so it is shown as text.
 QByteArray resultsCsv(const ResultExport &results);
 
-// The results as the results server's "/api/v1/results" document (live/livepages.h):
-// archers in ranking order with their ranks, ends and counts, the teams and the distance
-// labels, so a program reads an exported file and the server alike.
-QByteArray resultsJson(const ResultExport &results);
+// The results of the table's archer rows 1 to `archers` as the results server's
+// "/api/v1/results" document (live/livepages.h, change 0, no title): archers in ranking
+// order with their ranks, ends and counts, the teams and the distance labels, so a program
+// reads an exported file and the server alike.
+QByteArray resultsJson(const StringGrid &table, int archers, int teamTopCount);
 
 // The text a spreadsheet must show as it is: a leading apostrophe before one that would
 // otherwise start a formula (looksLikeFormula).
