@@ -21,6 +21,7 @@ class EntryPanel;
 class FileListPane;
 class GraphWindow;
 class GridModel;
+class LiveResults;
 class PrintItems;
 class Printer;
 class QtShell;
@@ -38,7 +39,7 @@ class UserDialogs;
 // the widgets and wires the menu items to the core's commands. Failures are shown in the
 // error box and the program goes on. Each further concern is a part of its own beside it:
 // EntryPanel (the panel's widgets), ScoreEntry (the end grid's entry), KeyboardCommands,
-// CheckMarks, RecoveryCopies, PrintItems and FileListPane.
+// CheckMarks, RecoveryCopies, PrintItems, FileListPane and LiveResults.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -121,6 +122,7 @@ private:
     FileListPane *m_fileList = nullptr;
     PrintItems *m_printItems = nullptr;
     CheckMarks *m_checkMarks = nullptr;
+    LiveResults *m_liveResults = nullptr;
 };
 
 } // namespace velquon
