@@ -5,6 +5,7 @@
 #include "rank.h"
 #include "resave.h"
 #include "scorecards.h"
+#include "serve.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -22,6 +23,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<ScoreCards>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
+        verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();
     return list;
