@@ -1,6 +1,8 @@
 #include "command.h"
+#include "export.h"
 #include "graph.h"
 #include "html.h"
+#include "import.h"
 #include "print.h"
 #include "rank.h"
 #include "resave.h"
@@ -23,6 +25,8 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<ScoreCards>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
+        verbs.push_back(std::make_unique<Import>());
+        verbs.push_back(std::make_unique<Export>());
         verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();

@@ -1,10 +1,14 @@
 #include "resultfiles.h"
 
 #include "io/atomicwrite.h"
+#include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "sheet/sheet.h"
 #include "text/failure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -116,6 +120,24 @@ void writeResultFile(const QString &fileName, const ResultExport &results)
         writeFileAtomically(fileName, resultsJson(results));
         break;
     }
+}
+
+std::optional<QString> exportResults(const Sheet &sheet, UserDialogs &dialogs)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::SaveFile;
+    request.caption = QStringLiteral("結果の書き出し");
+    request.filter = kResultFileFilter;
+    std::optional<QString> path = dialogs.chooseFile(request);
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo(*path).suffix().isEmpty())
+        *path += QStringLiteral(".xlsx");
+    writeResultFile(*path,
+                    ResultExport::fromTable(sheet.scoreTable,
+                                            sheetArcherCount(sheet),
+                                            sheet.settings.TeamTopCount));
+    return path;
 }
 
 } // namespace velquon

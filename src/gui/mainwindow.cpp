@@ -6,6 +6,7 @@
 #include "commandrunner.h"
 #include "endgridwidget.h"
 #include "entrypanel.h"
+#include "exchangeitems.h"
 #include "filelistpane.h"
 #include "graphwindow.h"
 #include "gridmodel.h"
@@ -105,6 +106,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_printItems->useRepeatNamesItem(action("actionRepeatNames"), m_sheet.settingsFileName);
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
+    m_exchangeItems = new ExchangeItems(m_sheet, m_relay, this);
     registerResources();
     QFile icon(QStringLiteral(":/velquon.png"));
     icon.open(QIODevice::ReadOnly);
@@ -311,6 +313,8 @@ void MainWindow::connectCommands()
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
     onMenu("actionResultsPage", [this] { resultsPageDialog().exec(); });
+    onMenu("actionImportEntries", [this] { m_exchangeItems->importEntries(); });
+    onMenu("actionExportResults", [this] { m_exchangeItems->exportResults(); });
     onMenu("actionCreateShortcut", [this] {
         createShortcut(*m_programManager, QCoreApplication::applicationFilePath(), m_relay);
     });
@@ -421,6 +425,8 @@ void MainWindow::createMenu()
     addItem(file, "actionPrintScoreCards", QStringLiteral("記録用紙の印刷…"));
     addItem(file, "actionMissingEnds", QStringLiteral("未入力一覧"));
     addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));
+    addItem(file, "actionImportEntries", QStringLiteral("参加者の読み込み…"));
+    addItem(file, "actionExportResults", QStringLiteral("結果の書き出し…"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));

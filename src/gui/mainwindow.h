@@ -18,6 +18,7 @@ namespace velquon {
 class CheckMarks;
 class DesktopProgramManager;
 class EntryPanel;
+class ExchangeItems;
 class FileListPane;
 class GraphWindow;
 class GridModel;
@@ -39,7 +40,7 @@ class UserDialogs;
 // the widgets and wires the menu items to the core's commands. Failures are shown in the
 // error box and the program goes on. Each further concern is a part of its own beside it:
 // EntryPanel (the panel's widgets), ScoreEntry (the end grid's entry), KeyboardCommands,
-// CheckMarks, RecoveryCopies, PrintItems, FileListPane and LiveResults.
+// CheckMarks, RecoveryCopies, PrintItems, FileListPane, ExchangeItems and LiveResults.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     TeamInsertDialog *m_teamInsertDialog = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
+    ExchangeItems *m_exchangeItems = nullptr;
     struct RelayShell : Shell
     {
         Shell *target = nullptr;

@@ -1,5 +1,6 @@
 #include "cli_fixture.h"
 
+#include "exchange/entrylist.h"
 #include "grid/sortgrid.h"
 #include "text/cp932.h"
 
@@ -30,8 +31,10 @@ const QByteArray kSheet = "bib,name,affiliation,Total\r\n"
 struct Verb
 {
     const char *name;
-    QStringList arguments; // "IN" and "OUT" stand for the files
-    int maxLines;          // the verb's line limit: grid tools 10000, sheet commands 1000
+    QStringList arguments;       // "IN" and "OUT" stand for the files
+    int maxLines;                // the verb's line limit: grid tools 10000, sheet commands 1000
+    bool readsEntryList = false; // IN is a registration list, with that reader's limits
+    const char *outSuffix = "";  // what OUT's name must end in, when the verb asks one
 };
 
 // A verb's arguments: IN and OUT placed where the verb takes them.
@@ -51,6 +54,8 @@ const Verb kVerbs[] = {
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
         {"print", {"print", "IN", "OUT"}, 1000},
         {"scorecards", {"scorecards", "IN", "OUT"}, 10000},
+        {"import", {"import", "IN", "OUT"}, MaxEntryRows, true},
+        {"export", {"export", "IN", "OUT"}, 1000, false, ".json"},
 };
 
 // Verbs that write no file and run until stopped: the live results server reads its sheet
@@ -101,32 +106,36 @@ TEST_F(CliBounds, EveryVerbRefusesSheetsBeyondTheLimitsAndWritesNothing)
     struct Sheet
     {
         QByteArray content;
-        QString message; // %1: the verb's line limit
+        QString message;     // %1: the verb's line limit
+        QString listMessage; // the same for a verb reading a registration list
     };
+    const QString tooManyLines = QStringLiteral("シートの行数が多すぎます（最大%1行）");
+    const QString tooManyRows = QStringLiteral("参加者リストの行数が多すぎます（最大%1行）");
     const Sheet sheets[] = {
             {QByteArray(16 * 1024 * 1024 + 1, 'x'),
-             QStringLiteral("シートファイルが大きすぎます（最大16MB）")},
+             QStringLiteral("シートファイルが大きすぎます（最大16MB）"),
+             QStringLiteral("参加者リストが大きすぎます（最大10MB）")},
             {kSheet + QByteArray(1024, ','),
-             QStringLiteral("シートの列数が多すぎます（最大1024列）")},
-            {repeatedLines(10001, "1,a,club,500"),
-             QStringLiteral("シートの行数が多すぎます（最大%1行）")},
-            {repeatedLines(1001, "1,a,club,500"),
-             QStringLiteral("シートの行数が多すぎます（最大%1行）")},
+             QStringLiteral("シートの列数が多すぎます（最大1024列）"),
+             QStringLiteral("参加者リストの列数が多すぎます（最大1000列）")},
+            {repeatedLines(10001, "1,a,club,500"), tooManyLines, tooManyRows},
+            {repeatedLines(1001, "1,a,club,500"), tooManyLines, tooManyRows},
     };
     for (const Sheet &sheet : sheets) {
         write(path("in.csv"), sheet.content);
         for (const Verb &verb : kVerbs) {
             SCOPED_TRACE(verb.name);
             const int lines = int(sheet.content.count('\n'));
-            const int code = run(withFiles(verb.arguments, path("in.csv"), path("out.csv")));
-            if (sheet.message.contains("%1") && lines <= verb.maxLines) {
+            const QString out = path("out.csv") + verb.outSuffix;
+            const int code = run(withFiles(verb.arguments, path("in.csv"), out));
+            const QString &refusal = verb.readsEntryList ? sheet.listMessage : sheet.message;
+            if (refusal.contains("%1") && lines <= verb.maxLines) {
                 EXPECT_EQ(code, 0) << qPrintable(err);
-                QFile::remove(path("out.csv"));
+                QFile::remove(out);
                 continue;
             }
             EXPECT_EQ(code, 1);
-            const QString message = sheet.message.contains("%1") ? sheet.message.arg(verb.maxLines)
-                                                                 : sheet.message;
+            const QString message = refusal.contains("%1") ? refusal.arg(verb.maxLines) : refusal;
             EXPECT_EQ(err, message + '\n');
             EXPECT_EQ(files(), QStringList{"in.csv"});
         }
@@ -139,9 +148,14 @@ TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
     write(path("in.csv"), kSheet);
     const QString fifo = path("pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString targets[] = {fifo, QStringLiteral("/dev/null"), dir.path()};
+    // A verb that takes OUT's format from its name gets a pipe and a folder so named.
+    const QString namedFifo = path("pipe.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(namedFifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.json"));
+    const QStringList targets{fifo, QStringLiteral("/dev/null"), dir.path()};
+    const QStringList namedTargets{namedFifo, path("folder.json")};
     for (const Verb &verb : kVerbs) {
-        for (const QString &target : targets) {
+        for (const QString &target : *verb.outSuffix ? namedTargets : targets) {
             SCOPED_TRACE(std::string(verb.name) + " " + qPrintable(target));
             EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), target)), 1);
             EXPECT_EQ(err, QStringLiteral("ファイル %1 を作成できません\n").arg(target));
@@ -154,7 +168,7 @@ TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(files(), (QStringList{"in.csv", "pipe"}));
+    EXPECT_EQ(files(), (QStringList{"in.csv", "pipe", "pipe.json"}));
 }
 
 TEST_F(CliBounds, EveryVerbTakesAnEmptyFileNameAsAUsageError)

@@ -3,6 +3,7 @@
 #include "filehelpers.h"
 #include "grid/sortgrid.h"
 #include "resultfiles.h"
+#include "scripteddialogs.h"
 #include "sheet/layout.h"
 #include "test_sheet_fixture.h"
 
@@ -216,6 +217,30 @@ TEST_F(ResultExportTest, UnknownFormatIsRefusedAndNothingWritten)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.XLSX")), ResultFormat::Xlsx);
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.Json")), ResultFormat::Json);
+}
+
+// 「結果の書き出し…」: the save dialog's answer names the file and its format; a name
+// without an extension is a workbook; a cancelled dialog writes nothing.
+class ExportCommandTest : public SheetFixture
+{
+};
+
+TEST_F(ExportCommandTest, WritesTheFormatTheChosenNameAsks)
+{
+    QTemporaryDir dir;
+    sheet.scoreTable.setCell(TableCol::Bib, 1, "7");
+    sheet.scoreTable.setCell(TableCol::Name, 1, sj("山田"));
+    ScriptedDialogs dialogs;
+    dialogs.file(dir.filePath("r")).file(dir.filePath("r.CSV")).file(std::nullopt);
+    EXPECT_EQ(exportResults(sheet, dialogs), dir.filePath("r.xlsx"));
+    EXPECT_EQ(exportResults(sheet, dialogs), dir.filePath("r.CSV"));
+    EXPECT_EQ(exportResults(sheet, dialogs), std::nullopt);
+    EXPECT_EQ(dialogs.asked().at(0).kind, DialogRequest::Kind::SaveFile);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QString::fromUtf8("結果の書き出し"));
+    EXPECT_TRUE(readFile(dir.filePath("r.xlsx")).startsWith("PK"));
+    EXPECT_TRUE(
+            readFile(dir.filePath("r.CSV")).contains(QString::fromUtf8("\r\n7,山田,").toUtf8()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 } // namespace

@@ -152,6 +152,18 @@ ColumnMapping guessColumnMapping(const EntryList &list)
     return mapping;
 }
 
+QStringList columnChoices(const EntryList &list, bool headerRow)
+{
+    QStringList choices;
+    for (int col = 0; col < list.columnCount(); ++col) {
+        const QStringView heading = headerRow ? list.field(0, col).trimmed() : QStringView();
+        choices << (heading.isEmpty()
+                            ? QStringLiteral("%1列目").arg(col + 1)
+                            : QStringLiteral("%1: %2").arg(col + 1).arg(heading.left(20)));
+    }
+    return choices;
+}
+
 std::optional<ColumnMapping> parseColumnMapping(const QString &text)
 {
     ColumnMapping mapping;
