@@ -26,8 +26,7 @@ int Export::execute(const QStringList &arguments, QTextStream &, QTextStream &er
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
         loadSheetTable(table, files.at(0));
-        writeResultFile(files.at(1),
-                        ResultExport::fromTable(table, table.rowCount() - 1, topCount));
+        writeResultFile(files.at(1), table, table.rowCount() - 1, topCount);
     });
 }
 

@@ -104,20 +104,25 @@ QByteArray xlsxWorkbook(const ResultExport &results)
     return file.readAll();
 }
 
-void writeResultFile(const QString &fileName, const ResultExport &results)
+void writeResultFile(const QString &fileName,
+                     const StringGrid &table,
+                     int archers,
+                     int teamTopCount)
 {
     const std::optional<ResultFormat> format = resultFormatFor(fileName);
     if (!format)
         throw Failure(QStringLiteral("書き出せるのは .xlsx、.csv、.json のファイルです"));
     switch (*format) {
     case ResultFormat::Xlsx:
-        writeFileAtomically(fileName, xlsxWorkbook(results));
+        writeFileAtomically(fileName,
+                            xlsxWorkbook(ResultExport::fromTable(table, archers, teamTopCount)));
         break;
     case ResultFormat::Csv:
-        writeFileAtomically(fileName, resultsCsv(results));
+        writeFileAtomically(fileName,
+                            resultsCsv(ResultExport::fromTable(table, archers, teamTopCount)));
         break;
     case ResultFormat::Json:
-        writeFileAtomically(fileName, resultsJson(results));
+        writeFileAtomically(fileName, resultsJson(table, archers, teamTopCount));
         break;
     }
 }
@@ -133,10 +138,7 @@ std::optional<QString> exportResults(const Sheet &sheet, UserDialogs &dialogs)
         return std::nullopt;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".xlsx");
-    writeResultFile(*path,
-                    ResultExport::fromTable(sheet.scoreTable,
-                                            sheetArcherCount(sheet),
-                                            sheet.settings.TeamTopCount));
+    writeResultFile(*path, sheet.scoreTable, sheetArcherCount(sheet), sheet.settings.TeamTopCount);
     return path;
 }
 

@@ -19,9 +19,13 @@ std::optional<ResultFormat> resultFormatFor(const QString &fileName);
 // cell, so nothing in it runs as a formula.
 QByteArray xlsxWorkbook(const ResultExport &results);
 
-// Writes the results in the file name's format through the one atomic writer. An unknown
-// extension raises "書き出せるのは .xlsx、.csv、.json のファイルです".
-void writeResultFile(const QString &fileName, const ResultExport &results);
+// Writes the results of the table's archer rows 1 to `archers` in the file name's format
+// through the one atomic writer. An unknown extension raises "書き出せるのは .xlsx、.csv、
+// .json のファイルです".
+void writeResultFile(const QString &fileName,
+                     const StringGrid &table,
+                     int archers,
+                     int teamTopCount);
 
 inline const QString kResultFileFilter
         = QStringLiteral("Excel (*.xlsx);;CSV (*.csv);;JSON (*.json)|*.xlsx;*.csv;*.json");

@@ -2,6 +2,7 @@
 #include "exchange/resultexport.h"
 #include "filehelpers.h"
 #include "grid/sortgrid.h"
+#include "live/livepages.h"
 #include "resultfiles.h"
 #include "scripteddialogs.h"
 #include "sheet/layout.h"
@@ -65,7 +66,6 @@ QString shown(const ExportCell &cell)
 TEST_F(ResultExportTest, TablesHoldNumbersAsNumbersAndSkipBlankRows)
 {
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    EXPECT_EQ(results.distanceLabels, (QStringList{"A", "B", "C", "D"}));
     ASSERT_EQ(results.archers.rows.size(), 4u); // the header and three archers
     const auto &header = results.archers.rows[0];
     EXPECT_EQ(header[TableCol::Name].text, QString::fromUtf8("氏　名"));
@@ -117,27 +117,33 @@ TEST_F(ResultExportTest, CsvIsUtf8WithBomAndShowsFormulasAsText)
     EXPECT_EQ(spreadsheetText(QStringLiteral("-A1")), QStringLiteral("'-A1"));
 }
 
-TEST_F(ResultExportTest, JsonHoldsArchersAndTeams)
+// The results server's own document: what reads the one reads the other.
+TEST_F(ResultExportTest, JsonIsTheResultsServersDocument)
 {
-    const QJsonObject doc
-            = QJsonDocument::fromJson(resultsJson(ResultExport::fromTable(table, 4, 6))).object();
+    const QByteArray json = resultsJson(table, 4, 6);
+    EXPECT_EQ(json,
+              resultsJson(buildResultsSnapshot(
+                      SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()}, 0)));
+    const QJsonObject doc = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(doc.value("teamTopCount").toInt(), 6);
+    EXPECT_EQ(doc.value("distances").toArray().toVariantList(), QVariantList({"A", "B", "C", "D"}));
     const QJsonArray archers = doc.value("archers").toArray();
     ASSERT_EQ(archers.size(), 3);
+    // In ranking order, the hostile name as a plain string.
     const QJsonObject first = archers[0].toObject();
-    EXPECT_EQ(first.value("bib").toString(), QStringLiteral("007"));
-    EXPECT_EQ(first.value("name").toString(), QString::fromUtf8("山田 太郎"));
-    EXPECT_EQ(first.value("total").toInt(), 27);
-    EXPECT_EQ(first.value("ends").toArray()[0].toArray()[2].toInt(), 8);
-    EXPECT_TRUE(first.value("ends").toArray()[0].toArray()[3].isNull());
+    EXPECT_EQ(first.value("rank").toInt(), 1);
+    EXPECT_EQ(first.value("name").toString(), QStringLiteral("=cmd|' /C calc'!A0"));
+    EXPECT_EQ(first.value("total").toInt(), 119);
+    const QJsonObject second = archers[1].toObject();
+    EXPECT_EQ(second.value("bib").toString(), QStringLiteral("007"));
+    EXPECT_EQ(second.value("ends").toArray()[0].toArray()[2].toInt(), 8);
+    EXPECT_TRUE(second.value("ends").toArray()[0].toArray()[3].isNull());
     EXPECT_EQ(archers[2].toObject().value("ends").toArray()[3].toArray()[5].toString(),
               QStringLiteral("x"));
-    EXPECT_EQ(archers[2].toObject().value("remarks").toArray()[0].toString(),
-              QString::fromUtf8("+初出場"));
     const QJsonArray teams = doc.value("teams").toArray();
     ASSERT_EQ(teams.size(), 2);
     EXPECT_EQ(teams[1].toObject().value("average").toDouble(), 14);
-    EXPECT_FALSE(doc.contains("teamsRefusal"));
+    EXPECT_TRUE(doc.value("teamsRefusal").isNull());
 }
 
 // LibreOffice's own reading of the workbook: every sheet converted to UTF-8 CSV with a
@@ -185,7 +191,7 @@ TEST_F(ResultExportTest, WorkbookReadsBackInLibreOfficeCellForCell)
     QTemporaryDir dir;
     const QString workbook = dir.filePath(QStringLiteral("results.xlsx"));
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    writeResultFile(workbook, results);
+    writeResultFile(workbook, table, 4, 6);
     ASSERT_TRUE(readFile(workbook).startsWith("PK"));
 
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -213,7 +219,7 @@ TEST_F(ResultExportTest, UnknownFormatIsRefusedAndNothingWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.ods"));
-    EXPECT_THROW(writeResultFile(path, ResultExport::fromTable(table, 4, 6)), Failure);
+    EXPECT_THROW(writeResultFile(path, table, 4, 6), Failure);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.XLSX")), ResultFormat::Xlsx);
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.Json")), ResultFormat::Json);
