@@ -1,6 +1,7 @@
 #include "cli_fixture.h"
 
 #include "exchange/entrylist.h"
+#include "files/rowoperations.h"
 #include "grid/sortgrid.h"
 #include "text/cp932.h"
 
@@ -462,6 +463,66 @@ TEST_F(CliBounds, WorstCasesWithinTheLimitsTakeUnderASecondAnd200MB)
         write(path("in.csv"), adversarialSheet(places, style.key, style.blankLast, false));
         sort({"--column", "0", style.style},
              [&] { return adversarialSheet(places, style.key, style.blankLast, true); });
+    }
+}
+
+// Registration lists at the reader's limits, as a hostile form or file would make them:
+// each is taken, cut or refused row by row with every reason said, within the same bounds.
+TEST_F(CliBounds, HostileListsWithinTheLimitsTakeUnderASecondAnd200MB)
+{
+    const auto rows = [](int count, const char *pattern) {
+        QByteArray list;
+        for (int i = 1; i <= count; ++i)
+            list += QByteArray(pattern).replace("%1", QByteArray::number(i));
+        return list;
+    };
+    const QByteArray wideLine = QByteArray("x,").repeated(MaxEntryColumns - 1) + "x\n";
+    const struct
+    {
+        const char *name;
+        QByteArray list;
+        QList<QByteArray> options;
+        int exitCode;
+        qsizetype refusals; // the rows listed on standard error
+    } lists[] = {
+            {"1000 columns, 10 MB",
+             wideLine.repeated(MaxEntryListBytes / wideLine.size()),
+             {},
+             0,
+             MaxEntryListBytes / wideLine.size() - 1},
+            {"100,000 rows of formulas",
+             rows(MaxEntryRows, "%1,=cmd|' /C calc'!A0,Tokyo\n"),
+             {},
+             1,
+             MaxEntryRows},
+            {"100,000 rows of bytes that are no UTF-8",
+             rows(MaxEntryRows, "%1,\xff\xfe\n"),
+             {"--encoding", "UTF-8"},
+             1,
+             MaxEntryRows},
+            {"100,000 rows, 999 taken",
+             rows(MaxEntryRows, "%1,N%1,Tokyo\n"),
+             {},
+             0,
+             MaxEntryRows - MaxArchers},
+    };
+    const QByteArray in = QFile::encodeName(path("list.csv"));
+    const QByteArray out = QFile::encodeName(path("out.csv"));
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        ASSERT_LE(list.list.size(), MaxEntryListBytes);
+        write(path("list.csv"), list.list);
+        const Outcome outcome = runWithBytes(QList<QByteArray>{"import", in, out} + list.options);
+        EXPECT_EQ(outcome.exitCode, list.exitCode) << outcome.err.right(200).constData();
+        EXPECT_EQ(outcome.err.count(" 行目: "), list.refusals);
+        EXPECT_EQ(QFile::exists(path("out.csv")), list.exitCode == 0);
+        QFile::remove(path("out.csv"));
+        if (kBounded) {
+            EXPECT_LT(outcome.cpuSeconds, kMaxSeconds);
+            EXPECT_LT(outcome.peakKiB, kMaxPeakKiB);
+        }
+        std::cout << "import: " << list.name << ": " << outcome.cpuSeconds << " s, "
+                  << outcome.peakKiB / 1024 << " MiB\n";
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QtTest>
@@ -182,6 +183,34 @@ private slots:
         QCOMPARE(window.dialogs.asked().at(1).text,
                  QStringLiteral("参加者リストの列数が多すぎます（最大1000列）"));
         QCOMPARE(tableCells(*window.sheet), before);
+    }
+
+    // Replacing asks to save first: a cancelled save dialog leaves the table as it was; once
+    // the operator declines to save, the pasted archers are the table's only ones.
+    void replaceAsksToSaveFirst()
+    {
+        Window window;
+        window.sheet->scoreTable.setCell(TableCol::Name, 3, cp932(QStringLiteral("既存")));
+        QApplication::clipboard()->setText(QStringLiteral("ゼッケン\t氏名\n8\t佐藤\n"));
+        const auto replace = [](QDialog &dialog) {
+            click(dialog, "pasteListButton");
+            dialog.findChild<QRadioButton *>(QStringLiteral("replaceEntriesButton"))
+                    ->setChecked(true);
+            QCOMPARE(text(dialog, "importSummaryText"),
+                     QStringLiteral("1 名を読み込みます（読み込めない行 0）"));
+            click(dialog, "importEntriesButton");
+        };
+        window.dialogs.answer(DialogButton::Yes).file(std::nullopt);
+        window.importEntries(replace);
+        QCOMPARE(window.sheet->scoreTable.cell(TableCol::Name, 3), cp932(QStringLiteral("既存")));
+        window.dialogs.answer(DialogButton::No);
+        window.importEntries(replace);
+        QVERIFY(window.dialogs.allAnswered());
+        QCOMPARE(window.dialogs.asked().at(0).text,
+                 QStringLiteral("現在編集中のシートを保存しますか"));
+        QCOMPARE(window.sheet->scoreTable.cell(TableCol::Name, 1), cp932(QStringLiteral("佐藤")));
+        QCOMPARE(window.sheet->scoreTable.cell(TableCol::Name, 3), QByteArray());
+        QCOMPARE(sheetArcherCount(*window.sheet), 1);
     }
 
     // The format follows the chosen file's name; a name without one gets a workbook.
