@@ -7,6 +7,7 @@
 #include "rank.h"
 #include "resave.h"
 #include "scorecards.h"
+#include "serve.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -26,6 +27,7 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Html>());
         verbs.push_back(std::make_unique<Import>());
         verbs.push_back(std::make_unique<Export>());
+        verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();
     return list;

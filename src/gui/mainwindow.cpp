@@ -12,6 +12,7 @@
 #include "gridmodel.h"
 #include "headerclicksort.h"
 #include "keyboardcommands.h"
+#include "liveresults.h"
 #include "printitems.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
@@ -115,6 +116,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     new KeyboardCommands(*this, m_sheet, scoreTable, entryPanel->endGrid());
     new RankTies(*this, m_sheet, scoreTable, m_tableModel);
     new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
+    m_liveResults = new LiveResults(*this, m_sheet);
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
@@ -377,7 +379,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
-    statusBar()->setHidden(text.isEmpty());
+    // The results server's URL stays on the line while the server runs.
+    statusBar()->setHidden(text.isEmpty() && !(m_liveResults && m_liveResults->isRunning()));
     applyScreenMode(m_screenMode);
 }
 
@@ -389,6 +392,8 @@ void MainWindow::keepRecoveryCopies(RecoveryStore &store)
 void MainWindow::noteSheetChange()
 {
     m_recoveryCopies->noteSheetChange();
+    if (m_liveResults) // null while the window is being built
+        m_liveResults->noteSheetChange();
 }
 
 void MainWindow::cleanWhenDrawn()
@@ -453,6 +458,7 @@ void MainWindow::createMenu()
     QMenu *other = menuBar()->addMenu(QStringLiteral("その他"));
     addItem(other, "actionCreateShortcut", QStringLiteral("ショートカットを作る"));
     addItem(other, "actionRemoveShortcut", QStringLiteral("ショートカットをけす"));
+    addItem(other, "actionLiveServer", QStringLiteral("速報サーバー…"));
     addItem(other, "actionAbout", QStringLiteral("バージョン情報"));
 }
 

@@ -59,6 +59,10 @@ const Verb kVerbs[] = {
         {"export", {"export", "IN", "OUT"}, 1000, false, ".json"},
 };
 
+// Verbs that write no file and run until stopped: the live results server reads its sheet
+// and serves it (its bounds are tested with the server, tests/serve).
+const char *const kServingVerbs[] = {"serve"};
+
 QByteArray repeatedLines(int count, const QByteArray &line)
 {
     QByteArray content;
@@ -83,9 +87,16 @@ protected:
 TEST_F(CliBounds, TheListAboveHasEveryVerb)
 {
     for (const auto &command : cli::commands()) {
-        const bool listed = std::any_of(std::begin(kVerbs), std::end(kVerbs), [&](const Verb &v) {
-            return command->name() == QLatin1String(v.name);
-        });
+        const bool listed = std::any_of(std::begin(kVerbs),
+                                        std::end(kVerbs),
+                                        [&](const Verb &v) {
+                                            return command->name() == QLatin1String(v.name);
+                                        })
+                            || std::any_of(std::begin(kServingVerbs),
+                                           std::end(kServingVerbs),
+                                           [&](const char *name) {
+                                               return command->name() == QLatin1String(name);
+                                           });
         EXPECT_TRUE(listed) << "add '" << qPrintable(command->name())
                             << "' to kVerbs: every verb must keep the rules tested here";
     }
