@@ -66,7 +66,7 @@ void exportResults999(benchmark::State &state, const char *name)
     const QString out = dir.filePath(QString::fromLatin1(name));
     const SortGrid table = sheet999Grid();
     for (auto _ : state)
-        writeResultFile(out, table, 999, 6);
+        writeResultFile(out, SnapshotSource{table, 999, labelsFromHeaders(table), 6, QString()});
 }
 
 void BM_XlsxExport999(benchmark::State &state)

@@ -7,6 +7,7 @@
 #include "sheet/layout.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 namespace velquon::cli {
 
@@ -26,7 +27,12 @@ int Export::execute(const QStringList &arguments, QTextStream &, QTextStream &er
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
         loadSheetTable(table, files.at(0));
-        writeResultFile(files.at(1), table, table.rowCount() - 1, topCount);
+        writeResultFile(files.at(1),
+                        SnapshotSource{table,
+                                       table.rowCount() - 1,
+                                       labelsFromHeaders(table),
+                                       topCount,
+                                       QFileInfo(files.at(0)).completeBaseName()});
     });
 }
 

@@ -104,25 +104,23 @@ QByteArray xlsxWorkbook(const ResultExport &results)
     return file.readAll();
 }
 
-void writeResultFile(const QString &fileName,
-                     const StringGrid &table,
-                     int archers,
-                     int teamTopCount)
+void writeResultFile(const QString &fileName, const SnapshotSource &source)
 {
     const std::optional<ResultFormat> format = resultFormatFor(fileName);
     if (!format)
         throw Failure(QStringLiteral("書き出せるのは .xlsx、.csv、.json のファイルです"));
+    const auto tables = [&] {
+        return ResultExport::fromTable(source.table, source.archers, source.teamTopCount);
+    };
     switch (*format) {
     case ResultFormat::Xlsx:
-        writeFileAtomically(fileName,
-                            xlsxWorkbook(ResultExport::fromTable(table, archers, teamTopCount)));
+        writeFileAtomically(fileName, xlsxWorkbook(tables()));
         break;
     case ResultFormat::Csv:
-        writeFileAtomically(fileName,
-                            resultsCsv(ResultExport::fromTable(table, archers, teamTopCount)));
+        writeFileAtomically(fileName, resultsCsv(tables()));
         break;
     case ResultFormat::Json:
-        writeFileAtomically(fileName, resultsJson(table, archers, teamTopCount));
+        writeFileAtomically(fileName, resultsJson(source));
         break;
     }
 }
@@ -138,7 +136,15 @@ std::optional<QString> exportResults(const Sheet &sheet, UserDialogs &dialogs)
         return std::nullopt;
     if (QFileInfo(*path).suffix().isEmpty())
         *path += QStringLiteral(".xlsx");
-    writeResultFile(*path, sheet.scoreTable, sheetArcherCount(sheet), sheet.settings.TeamTopCount);
+    const ProgramSettings &settings = sheet.settings;
+    SnapshotSource source{sheet.scoreTable,
+                          sheetArcherCount(sheet),
+                          settings.DistanceLabel,
+                          settings.TeamTopCount,
+                          QFileInfo(sheet.sheetFileName).completeBaseName()};
+    source.tieBreak = settings.TieBreak;
+    source.shootOffs = sheet.shootOffs;
+    writeResultFile(*path, source);
     return path;
 }
 

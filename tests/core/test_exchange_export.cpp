@@ -4,6 +4,7 @@
 #include "grid/sortgrid.h"
 #include "live/livepages.h"
 #include "resultfiles.h"
+#include "results/tiebreak.h"
 #include "scripteddialogs.h"
 #include "sheet/layout.h"
 #include "test_sheet_fixture.h"
@@ -120,10 +121,9 @@ TEST_F(ResultExportTest, CsvIsUtf8WithBomAndShowsFormulasAsText)
 // The results server's own document: what reads the one reads the other.
 TEST_F(ResultExportTest, JsonIsTheResultsServersDocument)
 {
-    const QByteArray json = resultsJson(table, 4, 6);
-    EXPECT_EQ(json,
-              resultsJson(buildResultsSnapshot(
-                      SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()}, 0)));
+    const SnapshotSource source{table, 4, labelsFromHeaders(table), 6, QString()};
+    const QByteArray json = resultsJson(source);
+    EXPECT_EQ(json, resultsJson(buildResultsSnapshot(source, 0)));
     const QJsonObject doc = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(doc.value("teamTopCount").toInt(), 6);
     EXPECT_EQ(doc.value("distances").toArray().toVariantList(), QVariantList({"A", "B", "C", "D"}));
@@ -191,7 +191,7 @@ TEST_F(ResultExportTest, WorkbookReadsBackInLibreOfficeCellForCell)
     QTemporaryDir dir;
     const QString workbook = dir.filePath(QStringLiteral("results.xlsx"));
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    writeResultFile(workbook, table, 4, 6);
+    writeResultFile(workbook, SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()});
     ASSERT_TRUE(readFile(workbook).startsWith("PK"));
 
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -219,7 +219,9 @@ TEST_F(ResultExportTest, UnknownFormatIsRefusedAndNothingWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.ods"));
-    EXPECT_THROW(writeResultFile(path, table, 4, 6), Failure);
+    EXPECT_THROW(
+            writeResultFile(path, SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()}),
+            Failure);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.XLSX")), ResultFormat::Xlsx);
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.Json")), ResultFormat::Json);
@@ -247,6 +249,40 @@ TEST_F(ExportCommandTest, WritesTheFormatTheChosenNameAsks)
     EXPECT_TRUE(
             readFile(dir.filePath("r.CSV")).contains(QString::fromUtf8("\r\n7,山田,").toUtf8()));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The window's JSON is what its results server shows of the sheet: ranked under the sheet's
+// tie-break rule, titled after the sheet file.
+TEST_F(ExportCommandTest, JsonRanksAsTheSheetsResultsServer)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *bib, *tens, *xs;
+    } archers[] = {{"7", "5", "1"}, {"8", "3", "4"}};
+    for (int row = 1; row <= 2; ++row) {
+        sheet.scoreTable.setCell(TableCol::Bib, row, archers[row - 1].bib);
+        sheet.scoreTable.setCell(TableCol::Total, row, "300");
+        sheet.scoreTable.setCell(TableCol::Hits, row, "36");
+        sheet.scoreTable.setCell(TableCol::Tens, row, archers[row - 1].tens);
+        sheet.scoreTable.setCell(TableCol::Xs, row, archers[row - 1].xs);
+    }
+    sheet.sheetFileName = dir.filePath("大会.csv");
+    const struct
+    {
+        TieBreakRule rule;
+        const char *first;
+    } rules[] = {{TieBreakRule::HitsTensXs, "7"}, {TieBreakRule::XsTens, "8"}};
+    for (const auto &rule : rules) {
+        sheet.settings.TieBreak = rule.rule;
+        ScriptedDialogs dialogs;
+        dialogs.file(dir.filePath("r.json"));
+        ASSERT_TRUE(exportResults(sheet, dialogs));
+        const QJsonObject doc = QJsonDocument::fromJson(readFile(dir.filePath("r.json"))).object();
+        EXPECT_EQ(doc.value("title").toString(), QString::fromUtf8("大会"));
+        EXPECT_EQ(doc.value("archers").toArray()[0].toObject().value("bib").toString(),
+                  QString::fromLatin1(rule.first));
+    }
 }
 
 } // namespace

@@ -164,14 +164,9 @@ ResultExport ResultExport::fromTable(const StringGrid &table, int archers, int t
     return results;
 }
 
-QByteArray resultsJson(const StringGrid &table, int archers, int teamTopCount)
+QByteArray resultsJson(const SnapshotSource &source)
 {
-    return resultsJson(buildResultsSnapshot(SnapshotSource{table,
-                                                           std::min(archers, table.rowCount() - 1),
-                                                           labelsFromHeaders(table),
-                                                           teamTopCount,
-                                                           QString()},
-                                            0));
+    return resultsJson(buildResultsSnapshot(source, 0));
 }
 
 QString spreadsheetText(const QString &text)

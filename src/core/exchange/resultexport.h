@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/resultssnapshot.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -56,11 +58,11 @@ struct ResultExport
 // leading apostrophe, so it is shown as text.
 QByteArray resultsCsv(const ResultExport &results);
 
-// The results of the table's archer rows 1 to `archers` as the results server's
-// "/api/v1/results" document (live/livepages.h, change 0, no title): archers in ranking
-// order with their ranks, ends and counts, the teams and the distance labels, so a program
-// reads an exported file and the server alike.
-QByteArray resultsJson(const StringGrid &table, int archers, int teamTopCount);
+// The results as the results server's "/api/v1/results" document (live/livepages.h) of
+// the same source, change 0: archers in ranking order with their ranks, ends and counts,
+// the teams and the distance labels, so a program reads an exported file and the server
+// alike.
+QByteArray resultsJson(const SnapshotSource &source);
 
 // The text a spreadsheet must show as it is: a leading apostrophe before one that would
 // otherwise start a formula (looksLikeFormula).
