@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                             true},
                 MappingCase{"English", "No.,Name,Club,Remarks,Notes", {0, 1, 2, 3, 4, -1}, true},
                 MappingCase{"FullWidth", "ＮＯ．\tﾁｰﾑ\t名前", {0, 2, 1, -1, -1, -1}, true},
-                MappingCase{"NoHeader", "7,山田,東京,x", {0, 1, 2, -1, -1, -1}, false}),
+                MappingCase{"NoHeader", "7,山田,東京,x", {0, 1, 2, -1, -1, -1}, false},
+                MappingCase{"ArcherOfTheClubTeam", "７,山田,Team", {0, 1, 2, -1, -1, -1}, false}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ColumnMappingText, ReadsFieldsCountedFromOne)

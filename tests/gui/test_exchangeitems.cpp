@@ -185,6 +185,32 @@ private slots:
         QCOMPARE(tableCells(*window.sheet), before);
     }
 
+    // A Shift-JIS list is read as such; the operator's pick of another encoding rereads it,
+    // and its rows, the header no longer read as one, then say their bytes cannot be read.
+    void theEncodingIsDetectedAndCanBePicked()
+    {
+        Window window;
+        QString list = QStringLiteral("ゼッケン,氏名,所属\r\n");
+        for (int i = 1; i <= 20; ++i)
+            list += QStringLiteral("%1,山田 太郎,東京アーチェリー協会\r\n").arg(i);
+        window.dialogs.file(window.writeFile(QStringLiteral("sjis.csv"), cp932(list)));
+        window.importEntries([](QDialog &dialog) {
+            click(dialog, "chooseListFileButton");
+            QCOMPARE(text(dialog, "listSourceText"),
+                     QStringLiteral("sjis.csv（文字コード Shift_JIS、21行）"));
+            QCOMPARE(preview(dialog)->index(0, 3).data().toString(), QStringLiteral("山田 太郎"));
+            dialog.findChild<QComboBox *>(QStringLiteral("encodingBox"))
+                    ->setCurrentText(QStringLiteral("UTF-8"));
+            QCOMPARE(text(dialog, "listSourceText"),
+                     QStringLiteral("sjis.csv（文字コード UTF-8、21行）"));
+            QCOMPARE(text(dialog, "importSummaryText"),
+                     QStringLiteral("0 名を読み込みます（読み込めない行 21）"));
+            QCOMPARE(preview(dialog)->index(0, 1).data().toString(),
+                     QStringLiteral("読めないバイトがあります（文字コードを確かめてください）"));
+        });
+        QVERIFY(window.dialogs.allAnswered());
+    }
+
     // Replacing asks to save first: a cancelled save dialog leaves the table as it was; once
     // the operator declines to save, the pasted archers are the table's only ones.
     void replaceAsksToSaveFirst()

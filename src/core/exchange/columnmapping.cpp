@@ -113,14 +113,20 @@ bool looksLikeHeaderRow(const EntryList &list)
 {
     if (list.rowCount() == 0)
         return false;
+    bool heading = false;
     for (int col = 0; col < list.fieldCount(0); ++col) {
         const QString cell = normalised(list.field(0, col));
-        for (const Heading &heading : kHeadings) {
-            if (headingMatch(heading, cell) > 0)
-                return true;
-        }
+        // A number is an archer's bib, not a heading: a first archer of the club "Team"
+        // stays an archer.
+        if (!cell.isEmpty()
+            && std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        heading = heading
+                  || std::any_of(std::begin(kHeadings), std::end(kHeadings), [&](const Heading &h) {
+                         return headingMatch(h, cell) > 0;
+                     });
     }
-    return false;
+    return heading;
 }
 
 ColumnMapping guessColumnMapping(const EntryList &list)

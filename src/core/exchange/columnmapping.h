@@ -32,7 +32,7 @@ QString entryFieldKey(EntryField field);
 QString entryFieldCaption(EntryField field);
 
 // Whether the first row names columns: one of its cells reads like a column heading
-// ("ゼッケン", "氏名", "所属", "備考", "bib", "name", "club" ...).
+// ("ゼッケン", "氏名", "所属", "備考", "bib", "name", "club" ...) and none is a number.
 bool looksLikeHeaderRow(const EntryList &list);
 
 // The mapping guessed from the header row; a list without one is taken as bib, name and
