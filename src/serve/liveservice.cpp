@@ -50,11 +50,6 @@ QByteArray gzip(const QByteArray &data)
 
 } // namespace
 
-LiveService::Body LiveService::compressed(const QByteArray &plain)
-{
-    return {plain, gzip(plain)};
-}
-
 void LiveService::reply(const QHttpServerRequest &request,
                         QTcpSocket *socket,
                         const Body &body,
@@ -103,14 +98,25 @@ LiveService::~LiveService()
 void LiveService::publish(std::shared_ptr<const RenderedResults> results)
 {
     m_results = std::move(results);
-    m_json = compressed(m_results->json);
-    m_individual = compressed(m_results->individual);
-    m_teams = compressed(m_results->teams);
-    m_screen = compressed(m_results->screen);
+    m_json = {m_results->json, {}};
+    m_individual = {m_results->individual, {}};
+    m_teams = {m_results->teams, {}};
+    m_screen = {m_results->screen, {}};
     m_archerCards.clear();
     const QString change = QString::number(m_results->snapshot->change);
     for (QWebSocket *client : std::as_const(m_pushClients))
         client->sendTextMessage(change);
+    // The screens hear of the change first; the bodies are gzipped once the pushes are on
+    // their way, and go uncompressed until then.
+    QMetaObject::invokeMethod(
+            this,
+            [this, compressing = m_results] {
+                if (m_results != compressing)
+                    return;
+                for (Body *body : {&m_json, &m_individual, &m_teams, &m_screen})
+                    body->gzipped = gzip(body->plain);
+            },
+            Qt::QueuedConnection);
 }
 
 void LiveService::acceptPushClients()

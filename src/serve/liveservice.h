@@ -38,7 +38,6 @@ private:
         QByteArray plain;
         QByteArray gzipped;
     };
-    static Body compressed(const QByteArray &plain);
     void reply(const QHttpServerRequest &request,
                QTcpSocket *socket,
                const Body &body,
