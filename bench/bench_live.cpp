@@ -1,6 +1,8 @@
+#include "fullsheet.h"
 #include "live/livepages.h"
 #include "live/resultssnapshot.h"
 #include "offscreenapp.h"
+#include "results/rankings.h"
 #include "resultsserver.h"
 #include "sheet999.h"
 #include "text/cp932.h"
@@ -10,12 +12,14 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWebSocket>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -167,8 +171,58 @@ BENCHMARK(BM_LivePush500)
         ->Iterations(100)
         ->Unit(benchmark::kMillisecond);
 
+// A score press on the 999-archer sheet while the live results server runs, as the window
+// runs it: the press and its drawing; the presses of 100 ms gathered into one change, whose
+// table rows are copied on this thread once the last change is built; the change ranked,
+// rendered, gzipped and served on the other threads meanwhile. Its floor is BM_ScorePress,
+// the same press without the server.
+void BM_ScorePressServing(benchmark::State &state)
+{
+    ensureOffscreenApplication();
+    auto sheet = fullSheet(1);
+    ResultsServer server;
+    if (!server.start(QHostAddress::LocalHost, 0).isEmpty()) {
+        state.SkipWithError("the server did not start");
+        return;
+    }
+    QThreadPool builder;
+    builder.setMaxThreadCount(1);
+    std::atomic<bool> building = false;
+    QElapsedTimer gathering; // since the first press the screens have not seen
+    quint64 change = 0;
+    int value = 0;
+    for (auto _ : state) {
+        sheet->enterScore(value);
+        sheet->endGridDrawn();
+        value = (value + 1) % 61;
+        if (!gathering.isValid())
+            gathering.start();
+        if (gathering.elapsed() < 100 || building.exchange(true))
+            continue;
+        gathering.invalidate();
+        auto table = std::make_shared<StringGrid>(sheet->scoreTable);
+        table->onSelectCell = nullptr;
+        table->onCellWritten = nullptr;
+        table->onLayoutChanged = nullptr;
+        table->onCurrentChanged = nullptr;
+        SnapshotSource source{*table,
+                              sheetArcherCount(*sheet),
+                              sheet->settings.DistanceLabel,
+                              sheet->settings.TeamTopCount,
+                              QStringLiteral("Results")};
+        builder.start([&server, &building, table, source, next = ++change] {
+            server.publish(buildResultsSnapshot(source, next));
+            building = false;
+        });
+    }
+    builder.waitForDone();
+    state.counters["changes"] = double(change);
+}
+BENCHMARK(BM_ScorePressServing);
+
 // "/api/v1/results" of the 999-archer sheet under Debian's wrk: 2 threads, 200 connections,
-// 5 seconds on loopback. Requests per second and the 99th percentile latency are counters.
+// 5 seconds on loopback; with the argument 1 the requests accept gzip, as every browser's do.
+// Requests per second and the 99th percentile latency are counters.
 void BM_LiveLoadWrk(benchmark::State &state)
 {
     const QString wrk = QStandardPaths::findExecutable(QStringLiteral("wrk"));
@@ -182,7 +236,11 @@ void BM_LiveLoadWrk(benchmark::State &state)
     QString report;
     for (auto _ : state) {
         QProcess run;
-        run.start(wrk, {"-t2", "-c200", "-d5s", "--latency", server.url() + "api/v1/results"});
+        QStringList arguments{"-t2", "-c200", "-d5s", "--latency"};
+        if (state.range(0) == 1)
+            arguments << "-H"
+                      << "Accept-Encoding: gzip";
+        run.start(wrk, arguments << server.url() + "api/v1/results");
         run.waitForFinished(30000);
         report = QString::fromUtf8(run.readAllStandardOutput());
     }
@@ -197,6 +255,6 @@ void BM_LiveLoadWrk(benchmark::State &state)
     state.counters["requests_per_s"] = rate.captured(1).toDouble();
     state.counters["p99_ms"] = p99.captured(1).toDouble() * scale;
 }
-BENCHMARK(BM_LiveLoadWrk)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LiveLoadWrk)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

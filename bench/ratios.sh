@@ -39,7 +39,14 @@ BM_GraphSeries/cumulative|BM_SumAllEnds999Floor|
 BM_GraphSeries/bestCumulative|BM_SumAllEnds999Floor|
 BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
 BM_CliScoreCardsPdf|BM_CliPrintPdf|4
+BM_ScorePressServing|BM_ScorePress|2
+BM_LiveSnapshot999|BM_Utf8Cells999Floor|
+BM_LiveRender999|BM_Utf8Cells999Floor|
 BM_CliScoreCardsPdf4PerPage|BM_CliPrintPdf|4
+BM_ImportPreview999|BM_LoadSave999|120
+BM_XlsxExport999|BM_LoadSave999|120
+BM_CsvExport999|BM_LoadSave999|
+BM_JsonExport999|BM_LoadSave999|
 "
 
 names=$(echo "$pairs" | cut -d'|' -f1,2 | tr '|+' '\n\n' | grep . | sort -u | paste -sd'|')

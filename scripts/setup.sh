@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   xvfb xauth cups-client poppler-utils
   desktop-file-utils libglib2.0-bin
-  libqrencode-dev zbar-tools
+  libqrencode-dev zbar-tools zlib1g-dev gzip
   libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
   qt6-httpserver-dev qt6-websockets-dev chromium wrk
   locales

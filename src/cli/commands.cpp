@@ -1,10 +1,13 @@
 #include "command.h"
+#include "export.h"
 #include "graph.h"
 #include "html.h"
+#include "import.h"
 #include "print.h"
 #include "rank.h"
 #include "resave.h"
 #include "scorecards.h"
+#include "serve.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -22,6 +25,9 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<ScoreCards>());
         verbs.push_back(std::make_unique<Graph>());
         verbs.push_back(std::make_unique<Html>());
+        verbs.push_back(std::make_unique<Import>());
+        verbs.push_back(std::make_unique<Export>());
+        verbs.push_back(std::make_unique<Serve>());
         return verbs;
     }();
     return list;

@@ -1,10 +1,14 @@
 #include "resultfiles.h"
 
 #include "io/atomicwrite.h"
+#include "platform/userdialogs.h"
+#include "results/rankings.h"
+#include "sheet/sheet.h"
 #include "text/failure.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -100,22 +104,48 @@ QByteArray xlsxWorkbook(const ResultExport &results)
     return file.readAll();
 }
 
-void writeResultFile(const QString &fileName, const ResultExport &results)
+void writeResultFile(const QString &fileName, const SnapshotSource &source)
 {
     const std::optional<ResultFormat> format = resultFormatFor(fileName);
     if (!format)
         throw Failure(QStringLiteral("書き出せるのは .xlsx、.csv、.json のファイルです"));
+    const auto tables = [&] {
+        return ResultExport::fromTable(source.table, source.archers, source.teamTopCount);
+    };
     switch (*format) {
     case ResultFormat::Xlsx:
-        writeFileAtomically(fileName, xlsxWorkbook(results));
+        writeFileAtomically(fileName, xlsxWorkbook(tables()));
         break;
     case ResultFormat::Csv:
-        writeFileAtomically(fileName, resultsCsv(results));
+        writeFileAtomically(fileName, resultsCsv(tables()));
         break;
     case ResultFormat::Json:
-        writeFileAtomically(fileName, resultsJson(results));
+        writeFileAtomically(fileName, resultsJson(source));
         break;
     }
+}
+
+std::optional<QString> exportResults(const Sheet &sheet, UserDialogs &dialogs)
+{
+    DialogRequest request;
+    request.kind = DialogRequest::Kind::SaveFile;
+    request.caption = QStringLiteral("結果の書き出し");
+    request.filter = kResultFileFilter;
+    std::optional<QString> path = dialogs.chooseFile(request);
+    if (!path)
+        return std::nullopt;
+    if (QFileInfo(*path).suffix().isEmpty())
+        *path += QStringLiteral(".xlsx");
+    const ProgramSettings &settings = sheet.settings;
+    SnapshotSource source{sheet.scoreTable,
+                          sheetArcherCount(sheet),
+                          settings.DistanceLabel,
+                          settings.TeamTopCount,
+                          QFileInfo(sheet.sheetFileName).completeBaseName()};
+    source.tieBreak = settings.TieBreak;
+    source.shootOffs = sheet.shootOffs;
+    writeResultFile(*path, source);
+    return path;
 }
 
 } // namespace velquon

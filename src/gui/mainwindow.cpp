@@ -6,11 +6,13 @@
 #include "commandrunner.h"
 #include "endgridwidget.h"
 #include "entrypanel.h"
+#include "exchangeitems.h"
 #include "filelistpane.h"
 #include "graphwindow.h"
 #include "gridmodel.h"
 #include "headerclicksort.h"
 #include "keyboardcommands.h"
+#include "liveresults.h"
 #include "printitems.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
@@ -104,6 +106,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     m_printItems->useRepeatNamesItem(action("actionRepeatNames"), m_sheet.settingsFileName);
     m_settingsDialog = new SettingsDialog(m_sheet.settingsFileName, m_relay, this);
     m_graphWindow = new GraphWindow(this);
+    m_exchangeItems = new ExchangeItems(m_sheet, m_relay, this);
     registerResources();
     QFile icon(QStringLiteral(":/velquon.png"));
     icon.open(QIODevice::ReadOnly);
@@ -113,6 +116,7 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     new KeyboardCommands(*this, m_sheet, scoreTable, entryPanel->endGrid());
     new RankTies(*this, m_sheet, scoreTable, m_tableModel);
     new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
+    m_liveResults = new LiveResults(*this, m_sheet);
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
@@ -309,6 +313,8 @@ void MainWindow::connectCommands()
     onMenu("actionInsertTeam", [this] { insertTeam(m_sheet, m_relay, *m_teamInsertDialog); });
     onMenu("actionTeamTotals", [this] { teamTotals(m_sheet, m_relay); });
     onMenu("actionResultsPage", [this] { resultsPageDialog().exec(); });
+    onMenu("actionImportEntries", [this] { m_exchangeItems->importEntries(); });
+    onMenu("actionExportResults", [this] { m_exchangeItems->exportResults(); });
     onMenu("actionCreateShortcut", [this] {
         createShortcut(*m_programManager, QCoreApplication::applicationFilePath(), m_relay);
     });
@@ -373,7 +379,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
-    statusBar()->setHidden(text.isEmpty());
+    // The results server's URL stays on the line while the server runs.
+    statusBar()->setHidden(text.isEmpty() && !(m_liveResults && m_liveResults->isRunning()));
     applyScreenMode(m_screenMode);
 }
 
@@ -385,6 +392,8 @@ void MainWindow::keepRecoveryCopies(RecoveryStore &store)
 void MainWindow::noteSheetChange()
 {
     m_recoveryCopies->noteSheetChange();
+    if (m_liveResults) // null while the window is being built
+        m_liveResults->noteSheetChange();
 }
 
 void MainWindow::cleanWhenDrawn()
@@ -416,6 +425,8 @@ void MainWindow::createMenu()
     addItem(file, "actionPrintScoreCards", QStringLiteral("記録用紙の印刷…"));
     addItem(file, "actionMissingEnds", QStringLiteral("未入力一覧"));
     addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));
+    addItem(file, "actionImportEntries", QStringLiteral("参加者の読み込み…"));
+    addItem(file, "actionExportResults", QStringLiteral("結果の書き出し…"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));
@@ -447,6 +458,7 @@ void MainWindow::createMenu()
     QMenu *other = menuBar()->addMenu(QStringLiteral("その他"));
     addItem(other, "actionCreateShortcut", QStringLiteral("ショートカットを作る"));
     addItem(other, "actionRemoveShortcut", QStringLiteral("ショートカットをけす"));
+    addItem(other, "actionLiveServer", QStringLiteral("速報サーバー…"));
     addItem(other, "actionAbout", QStringLiteral("バージョン情報"));
 }
 

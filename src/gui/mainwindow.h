@@ -18,9 +18,11 @@ namespace velquon {
 class CheckMarks;
 class DesktopProgramManager;
 class EntryPanel;
+class ExchangeItems;
 class FileListPane;
 class GraphWindow;
 class GridModel;
+class LiveResults;
 class PrintItems;
 class Printer;
 class QtShell;
@@ -38,7 +40,7 @@ class UserDialogs;
 // the widgets and wires the menu items to the core's commands. Failures are shown in the
 // error box and the program goes on. Each further concern is a part of its own beside it:
 // EntryPanel (the panel's widgets), ScoreEntry (the end grid's entry), KeyboardCommands,
-// CheckMarks, RecoveryCopies, PrintItems and FileListPane.
+// CheckMarks, RecoveryCopies, PrintItems, FileListPane, ExchangeItems and LiveResults.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -97,6 +99,7 @@ private:
     TeamInsertDialog *m_teamInsertDialog = nullptr;
     SettingsDialog *m_settingsDialog = nullptr;
     GraphWindow *m_graphWindow = nullptr;
+    ExchangeItems *m_exchangeItems = nullptr;
     struct RelayShell : Shell
     {
         Shell *target = nullptr;
@@ -121,6 +124,7 @@ private:
     FileListPane *m_fileList = nullptr;
     PrintItems *m_printItems = nullptr;
     CheckMarks *m_checkMarks = nullptr;
+    LiveResults *m_liveResults = nullptr;
 };
 
 } // namespace velquon

@@ -27,4 +27,27 @@ QrCode encodeQrCode(QByteArrayView data)
     return code;
 }
 
+QImage qrCodeImage(QByteArrayView data, int modulePixels)
+{
+    const QrCode code = encodeQrCode(data);
+    if (code.width == 0 || modulePixels < 1)
+        return {};
+    const int side = (code.width + 2 * kQrQuietZone) * modulePixels;
+    QImage image(side, side, QImage::Format_Mono);
+    image.setColor(0, qRgb(255, 255, 255));
+    image.setColor(1, qRgb(0, 0, 0));
+    image.fill(0);
+    for (int y = 0; y < side; ++y) {
+        const int moduleY = y / modulePixels - kQrQuietZone;
+        if (moduleY < 0 || moduleY >= code.width)
+            continue;
+        for (int x = 0; x < side; ++x) {
+            const int moduleX = x / modulePixels - kQrQuietZone;
+            if (moduleX >= 0 && moduleX < code.width && code.isDark(moduleX, moduleY))
+                image.setPixel(x, y, 1);
+        }
+    }
+    return image;
+}
+
 } // namespace velquon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QImage>
 
 #include <vector>
 
@@ -19,5 +20,9 @@ QrCode encodeQrCode(QByteArrayView data);
 
 // Modules of light margin every code needs around it to be read.
 inline constexpr int kQrQuietZone = 4;
+
+// The code of the data as a black-on-white picture with its quiet zone, each module a square
+// of modulePixels; a null image when the data cannot be encoded.
+QImage qrCodeImage(QByteArrayView data, int modulePixels);
 
 } // namespace velquon

@@ -31,14 +31,28 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    // A page of the change as it is sent: its bytes and, for a client that takes gzip, the
+    // same bytes compressed once.
+    struct Body
+    {
+        QByteArray plain;
+        QByteArray gzipped;
+    };
+    void reply(const QHttpServerRequest &request,
+               QTcpSocket *socket,
+               const Body &body,
+               const char *type,
+               int status = 200,
+               const char *cache = "no-store");
     void acceptPushClients();
     void screensChanged();
-    QByteArray archerCard(const QString &bib);
+    const Body &archerCard(const QString &bib);
 
     GuardedTcpServer *m_listener;
     std::atomic<int> *m_screens;
     std::shared_ptr<const RenderedResults> m_results;
-    QHash<QString, QByteArray> m_archerCards; // rendered once per change, on first request
+    Body m_json, m_individual, m_teams, m_screen;
+    QHash<QString, Body> m_archerCards; // rendered once per change, on first request
     QList<QWebSocket *> m_pushClients;
 };
 

@@ -1,5 +1,7 @@
 #include "cli_fixture.h"
 
+#include "exchange/entrylist.h"
+#include "files/rowoperations.h"
 #include "grid/sortgrid.h"
 #include "text/cp932.h"
 
@@ -30,8 +32,10 @@ const QByteArray kSheet = "bib,name,affiliation,Total\r\n"
 struct Verb
 {
     const char *name;
-    QStringList arguments; // "IN" and "OUT" stand for the files
-    int maxLines;          // the verb's line limit: grid tools 10000, sheet commands 1000
+    QStringList arguments;       // "IN" and "OUT" stand for the files
+    int maxLines;                // the verb's line limit: grid tools 10000, sheet commands 1000
+    bool readsEntryList = false; // IN is a registration list, with that reader's limits
+    const char *outSuffix = "";  // what OUT's name must end in, when the verb asks one
 };
 
 // A verb's arguments: IN and OUT placed where the verb takes them.
@@ -51,7 +55,13 @@ const Verb kVerbs[] = {
         {"graph", {"graph", "end-total", "IN", "OUT"}, 1000},
         {"print", {"print", "IN", "OUT"}, 1000},
         {"scorecards", {"scorecards", "IN", "OUT"}, 10000},
+        {"import", {"import", "IN", "OUT"}, MaxEntryRows, true},
+        {"export", {"export", "IN", "OUT"}, 1000, false, ".json"},
 };
+
+// Verbs that write no file and run until stopped: the live results server reads its sheet
+// and serves it (its bounds are tested with the server, tests/serve).
+const char *const kServingVerbs[] = {"serve"};
 
 QByteArray repeatedLines(int count, const QByteArray &line)
 {
@@ -77,9 +87,16 @@ protected:
 TEST_F(CliBounds, TheListAboveHasEveryVerb)
 {
     for (const auto &command : cli::commands()) {
-        const bool listed = std::any_of(std::begin(kVerbs), std::end(kVerbs), [&](const Verb &v) {
-            return command->name() == QLatin1String(v.name);
-        });
+        const bool listed = std::any_of(std::begin(kVerbs),
+                                        std::end(kVerbs),
+                                        [&](const Verb &v) {
+                                            return command->name() == QLatin1String(v.name);
+                                        })
+                            || std::any_of(std::begin(kServingVerbs),
+                                           std::end(kServingVerbs),
+                                           [&](const char *name) {
+                                               return command->name() == QLatin1String(name);
+                                           });
         EXPECT_TRUE(listed) << "add '" << qPrintable(command->name())
                             << "' to kVerbs: every verb must keep the rules tested here";
     }
@@ -90,32 +107,36 @@ TEST_F(CliBounds, EveryVerbRefusesSheetsBeyondTheLimitsAndWritesNothing)
     struct Sheet
     {
         QByteArray content;
-        QString message; // %1: the verb's line limit
+        QString message;     // %1: the verb's line limit
+        QString listMessage; // the same for a verb reading a registration list
     };
+    const QString tooManyLines = QStringLiteral("シートの行数が多すぎます（最大%1行）");
+    const QString tooManyRows = QStringLiteral("参加者リストの行数が多すぎます（最大%1行）");
     const Sheet sheets[] = {
             {QByteArray(16 * 1024 * 1024 + 1, 'x'),
-             QStringLiteral("シートファイルが大きすぎます（最大16MB）")},
+             QStringLiteral("シートファイルが大きすぎます（最大16MB）"),
+             QStringLiteral("参加者リストが大きすぎます（最大10MB）")},
             {kSheet + QByteArray(1024, ','),
-             QStringLiteral("シートの列数が多すぎます（最大1024列）")},
-            {repeatedLines(10001, "1,a,club,500"),
-             QStringLiteral("シートの行数が多すぎます（最大%1行）")},
-            {repeatedLines(1001, "1,a,club,500"),
-             QStringLiteral("シートの行数が多すぎます（最大%1行）")},
+             QStringLiteral("シートの列数が多すぎます（最大1024列）"),
+             QStringLiteral("参加者リストの列数が多すぎます（最大1000列）")},
+            {repeatedLines(10001, "1,a,club,500"), tooManyLines, tooManyRows},
+            {repeatedLines(1001, "1,a,club,500"), tooManyLines, tooManyRows},
     };
     for (const Sheet &sheet : sheets) {
         write(path("in.csv"), sheet.content);
         for (const Verb &verb : kVerbs) {
             SCOPED_TRACE(verb.name);
             const int lines = int(sheet.content.count('\n'));
-            const int code = run(withFiles(verb.arguments, path("in.csv"), path("out.csv")));
-            if (sheet.message.contains("%1") && lines <= verb.maxLines) {
+            const QString out = path("out.csv") + verb.outSuffix;
+            const int code = run(withFiles(verb.arguments, path("in.csv"), out));
+            const QString &refusal = verb.readsEntryList ? sheet.listMessage : sheet.message;
+            if (refusal.contains("%1") && lines <= verb.maxLines) {
                 EXPECT_EQ(code, 0) << qPrintable(err);
-                QFile::remove(path("out.csv"));
+                QFile::remove(out);
                 continue;
             }
             EXPECT_EQ(code, 1);
-            const QString message = sheet.message.contains("%1") ? sheet.message.arg(verb.maxLines)
-                                                                 : sheet.message;
+            const QString message = refusal.contains("%1") ? refusal.arg(verb.maxLines) : refusal;
             EXPECT_EQ(err, message + '\n');
             EXPECT_EQ(files(), QStringList{"in.csv"});
         }
@@ -163,9 +184,14 @@ TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
     write(path("in.csv"), kSheet);
     const QString fifo = path("pipe");
     ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    const QString targets[] = {fifo, QStringLiteral("/dev/null"), dir.path()};
+    // A verb that takes OUT's format from its name gets a pipe and a folder so named.
+    const QString namedFifo = path("pipe.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(namedFifo).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.json"));
+    const QStringList targets{fifo, QStringLiteral("/dev/null"), dir.path()};
+    const QStringList namedTargets{namedFifo, path("folder.json")};
     for (const Verb &verb : kVerbs) {
-        for (const QString &target : targets) {
+        for (const QString &target : *verb.outSuffix ? namedTargets : targets) {
             SCOPED_TRACE(std::string(verb.name) + " " + qPrintable(target));
             EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), target)), 1);
             EXPECT_EQ(err, QStringLiteral("ファイル %1 を作成できません\n").arg(target));
@@ -178,7 +204,7 @@ TEST_F(CliBounds, EveryVerbRefusesTargetsThatAreNoRegularFile)
     EXPECT_TRUE(S_ISCHR(info.st_mode));
     ASSERT_EQ(stat(QFile::encodeName(fifo).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    EXPECT_EQ(files(), (QStringList{"in.csv", "pipe"}));
+    EXPECT_EQ(files(), (QStringList{"in.csv", "pipe", "pipe.json"}));
 }
 
 TEST_F(CliBounds, EveryVerbTakesAnEmptyFileNameAsAUsageError)
@@ -472,6 +498,66 @@ TEST_F(CliBounds, WorstCasesWithinTheLimitsTakeUnderASecondAnd200MB)
         write(path("in.csv"), adversarialSheet(places, style.key, style.blankLast, false));
         sort({"--column", "0", style.style},
              [&] { return adversarialSheet(places, style.key, style.blankLast, true); });
+    }
+}
+
+// Registration lists at the reader's limits, as a hostile form or file would make them:
+// each is taken, cut or refused row by row with every reason said, within the same bounds.
+TEST_F(CliBounds, HostileListsWithinTheLimitsTakeUnderASecondAnd200MB)
+{
+    const auto rows = [](int count, const char *pattern) {
+        QByteArray list;
+        for (int i = 1; i <= count; ++i)
+            list += QByteArray(pattern).replace("%1", QByteArray::number(i));
+        return list;
+    };
+    const QByteArray wideLine = QByteArray("x,").repeated(MaxEntryColumns - 1) + "x\n";
+    const struct
+    {
+        const char *name;
+        QByteArray list;
+        QList<QByteArray> options;
+        int exitCode;
+        qsizetype refusals; // the rows listed on standard error
+    } lists[] = {
+            {"1000 columns, 10 MB",
+             wideLine.repeated(MaxEntryListBytes / wideLine.size()),
+             {},
+             0,
+             MaxEntryListBytes / wideLine.size() - 1},
+            {"100,000 rows of formulas",
+             rows(MaxEntryRows, "%1,=cmd|' /C calc'!A0,Tokyo\n"),
+             {},
+             1,
+             MaxEntryRows},
+            {"100,000 rows of bytes that are no UTF-8",
+             rows(MaxEntryRows, "%1,\xff\xfe\n"),
+             {"--encoding", "UTF-8"},
+             1,
+             MaxEntryRows},
+            {"100,000 rows, 999 taken",
+             rows(MaxEntryRows, "%1,N%1,Tokyo\n"),
+             {},
+             0,
+             MaxEntryRows - MaxArchers},
+    };
+    const QByteArray in = QFile::encodeName(path("list.csv"));
+    const QByteArray out = QFile::encodeName(path("out.csv"));
+    for (const auto &list : lists) {
+        SCOPED_TRACE(list.name);
+        ASSERT_LE(list.list.size(), MaxEntryListBytes);
+        write(path("list.csv"), list.list);
+        const Outcome outcome = runWithBytes(QList<QByteArray>{"import", in, out} + list.options);
+        EXPECT_EQ(outcome.exitCode, list.exitCode) << outcome.err.right(200).constData();
+        EXPECT_EQ(outcome.err.count(" 行目: "), list.refusals);
+        EXPECT_EQ(QFile::exists(path("out.csv")), list.exitCode == 0);
+        QFile::remove(path("out.csv"));
+        if (kBounded) {
+            EXPECT_LT(outcome.cpuSeconds, kMaxSeconds);
+            EXPECT_LT(outcome.peakKiB, kMaxPeakKiB);
+        }
+        std::cout << "import: " << list.name << ": " << outcome.cpuSeconds << " s, "
+                  << outcome.peakKiB / 1024 << " MiB\n";
     }
 }
 

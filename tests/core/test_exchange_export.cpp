@@ -2,7 +2,10 @@
 #include "exchange/resultexport.h"
 #include "filehelpers.h"
 #include "grid/sortgrid.h"
+#include "live/livepages.h"
 #include "resultfiles.h"
+#include "results/tiebreak.h"
+#include "scripteddialogs.h"
 #include "sheet/layout.h"
 #include "test_sheet_fixture.h"
 
@@ -64,7 +67,6 @@ QString shown(const ExportCell &cell)
 TEST_F(ResultExportTest, TablesHoldNumbersAsNumbersAndSkipBlankRows)
 {
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    EXPECT_EQ(results.distanceLabels, (QStringList{"A", "B", "C", "D"}));
     ASSERT_EQ(results.archers.rows.size(), 4u); // the header and three archers
     const auto &header = results.archers.rows[0];
     EXPECT_EQ(header[TableCol::Name].text, QString::fromUtf8("氏　名"));
@@ -116,27 +118,32 @@ TEST_F(ResultExportTest, CsvIsUtf8WithBomAndShowsFormulasAsText)
     EXPECT_EQ(spreadsheetText(QStringLiteral("-A1")), QStringLiteral("'-A1"));
 }
 
-TEST_F(ResultExportTest, JsonHoldsArchersAndTeams)
+// The results server's own document: what reads the one reads the other.
+TEST_F(ResultExportTest, JsonIsTheResultsServersDocument)
 {
-    const QJsonObject doc
-            = QJsonDocument::fromJson(resultsJson(ResultExport::fromTable(table, 4, 6))).object();
+    const SnapshotSource source{table, 4, labelsFromHeaders(table), 6, QString()};
+    const QByteArray json = resultsJson(source);
+    EXPECT_EQ(json, resultsJson(buildResultsSnapshot(source, 0)));
+    const QJsonObject doc = QJsonDocument::fromJson(json).object();
     EXPECT_EQ(doc.value("teamTopCount").toInt(), 6);
+    EXPECT_EQ(doc.value("distances").toArray().toVariantList(), QVariantList({"A", "B", "C", "D"}));
     const QJsonArray archers = doc.value("archers").toArray();
     ASSERT_EQ(archers.size(), 3);
+    // In ranking order, the hostile name as a plain string.
     const QJsonObject first = archers[0].toObject();
-    EXPECT_EQ(first.value("bib").toString(), QStringLiteral("007"));
-    EXPECT_EQ(first.value("name").toString(), QString::fromUtf8("山田 太郎"));
-    EXPECT_EQ(first.value("total").toInt(), 27);
-    EXPECT_EQ(first.value("ends").toArray()[0].toArray()[2].toInt(), 8);
-    EXPECT_TRUE(first.value("ends").toArray()[0].toArray()[3].isNull());
+    EXPECT_EQ(first.value("rank").toInt(), 1);
+    EXPECT_EQ(first.value("name").toString(), QStringLiteral("=cmd|' /C calc'!A0"));
+    EXPECT_EQ(first.value("total").toInt(), 119);
+    const QJsonObject second = archers[1].toObject();
+    EXPECT_EQ(second.value("bib").toString(), QStringLiteral("007"));
+    EXPECT_EQ(second.value("ends").toArray()[0].toArray()[2].toInt(), 8);
+    EXPECT_TRUE(second.value("ends").toArray()[0].toArray()[3].isNull());
     EXPECT_EQ(archers[2].toObject().value("ends").toArray()[3].toArray()[5].toString(),
               QStringLiteral("x"));
-    EXPECT_EQ(archers[2].toObject().value("remarks").toArray()[0].toString(),
-              QString::fromUtf8("+初出場"));
     const QJsonArray teams = doc.value("teams").toArray();
     ASSERT_EQ(teams.size(), 2);
     EXPECT_EQ(teams[1].toObject().value("average").toDouble(), 14);
-    EXPECT_FALSE(doc.contains("teamsRefusal"));
+    EXPECT_TRUE(doc.value("teamsRefusal").isNull());
 }
 
 // LibreOffice's own reading of the workbook: every sheet converted to UTF-8 CSV with a
@@ -184,7 +191,7 @@ TEST_F(ResultExportTest, WorkbookReadsBackInLibreOfficeCellForCell)
     QTemporaryDir dir;
     const QString workbook = dir.filePath(QStringLiteral("results.xlsx"));
     const ResultExport results = ResultExport::fromTable(table, 4, 6);
-    writeResultFile(workbook, results);
+    writeResultFile(workbook, SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()});
     ASSERT_TRUE(readFile(workbook).startsWith("PK"));
 
     const QString out = dir.filePath(QStringLiteral("out"));
@@ -212,10 +219,70 @@ TEST_F(ResultExportTest, UnknownFormatIsRefusedAndNothingWritten)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("results.ods"));
-    EXPECT_THROW(writeResultFile(path, ResultExport::fromTable(table, 4, 6)), Failure);
+    EXPECT_THROW(
+            writeResultFile(path, SnapshotSource{table, 4, labelsFromHeaders(table), 6, QString()}),
+            Failure);
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.XLSX")), ResultFormat::Xlsx);
     EXPECT_EQ(resultFormatFor(QStringLiteral("a.Json")), ResultFormat::Json);
+}
+
+// 「結果の書き出し…」: the save dialog's answer names the file and its format; a name
+// without an extension is a workbook; a cancelled dialog writes nothing.
+class ExportCommandTest : public SheetFixture
+{
+};
+
+TEST_F(ExportCommandTest, WritesTheFormatTheChosenNameAsks)
+{
+    QTemporaryDir dir;
+    sheet.scoreTable.setCell(TableCol::Bib, 1, "7");
+    sheet.scoreTable.setCell(TableCol::Name, 1, sj("山田"));
+    ScriptedDialogs dialogs;
+    dialogs.file(dir.filePath("r")).file(dir.filePath("r.CSV")).file(std::nullopt);
+    EXPECT_EQ(exportResults(sheet, dialogs), dir.filePath("r.xlsx"));
+    EXPECT_EQ(exportResults(sheet, dialogs), dir.filePath("r.CSV"));
+    EXPECT_EQ(exportResults(sheet, dialogs), std::nullopt);
+    EXPECT_EQ(dialogs.asked().at(0).kind, DialogRequest::Kind::SaveFile);
+    EXPECT_EQ(dialogs.asked().at(0).caption, QString::fromUtf8("結果の書き出し"));
+    EXPECT_TRUE(readFile(dir.filePath("r.xlsx")).startsWith("PK"));
+    EXPECT_TRUE(
+            readFile(dir.filePath("r.CSV")).contains(QString::fromUtf8("\r\n7,山田,").toUtf8()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The window's JSON is what its results server shows of the sheet: ranked under the sheet's
+// tie-break rule, titled after the sheet file.
+TEST_F(ExportCommandTest, JsonRanksAsTheSheetsResultsServer)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        const char *bib, *tens, *xs;
+    } archers[] = {{"7", "5", "1"}, {"8", "3", "4"}};
+    for (int row = 1; row <= 2; ++row) {
+        sheet.scoreTable.setCell(TableCol::Bib, row, archers[row - 1].bib);
+        sheet.scoreTable.setCell(TableCol::Total, row, "300");
+        sheet.scoreTable.setCell(TableCol::Hits, row, "36");
+        sheet.scoreTable.setCell(TableCol::Tens, row, archers[row - 1].tens);
+        sheet.scoreTable.setCell(TableCol::Xs, row, archers[row - 1].xs);
+    }
+    sheet.sheetFileName = dir.filePath("大会.csv");
+    const struct
+    {
+        TieBreakRule rule;
+        const char *first;
+    } rules[] = {{TieBreakRule::HitsTensXs, "7"}, {TieBreakRule::XsTens, "8"}};
+    for (const auto &rule : rules) {
+        sheet.settings.TieBreak = rule.rule;
+        ScriptedDialogs dialogs;
+        dialogs.file(dir.filePath("r.json"));
+        ASSERT_TRUE(exportResults(sheet, dialogs));
+        const QJsonObject doc = QJsonDocument::fromJson(readFile(dir.filePath("r.json"))).object();
+        EXPECT_EQ(doc.value("title").toString(), QString::fromUtf8("大会"));
+        EXPECT_EQ(doc.value("archers").toArray()[0].toObject().value("bib").toString(),
+                  QString::fromLatin1(rule.first));
+    }
 }
 
 } // namespace

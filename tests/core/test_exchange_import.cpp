@@ -171,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
                             true},
                 MappingCase{"English", "No.,Name,Club,Remarks,Notes", {0, 1, 2, 3, 4, -1}, true},
                 MappingCase{"FullWidth", "ＮＯ．\tﾁｰﾑ\t名前", {0, 2, 1, -1, -1, -1}, true},
-                MappingCase{"NoHeader", "7,山田,東京,x", {0, 1, 2, -1, -1, -1}, false}),
+                MappingCase{"NoHeader", "7,山田,東京,x", {0, 1, 2, -1, -1, -1}, false},
+                MappingCase{"ArcherOfTheClubTeam", "７,山田,Team", {0, 1, 2, -1, -1, -1}, false}),
         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ColumnMappingText, ReadsFieldsCountedFromOne)
@@ -182,6 +183,16 @@ TEST(ColumnMappingText, ReadsFieldsCountedFromOne)
     EXPECT_EQ(mapping->columns, (std::array<int, EntryFieldCount>{1, 0, 4, 2, -1, -1}));
     for (const char *bad : {"", "bib", "bib=0", "bib=1,bib=2", "club=1", "bib=x", "bib=1;name=2"})
         EXPECT_FALSE(parseColumnMapping(QString::fromLatin1(bad))) << bad;
+}
+
+TEST(ColumnMappingText, OffersTheColumnsByHeadingOrNumber)
+{
+    const EntryList list = EntryList::fromText(QString::fromUtf8(
+            "ゼッケン,,とても長い見出しとても長い見出しとても長い見出し\n1,2,3,4\n"));
+    EXPECT_EQ(columnChoices(list, true).join(u'|'),
+              QString::fromUtf8(
+                      "1: ゼッケン|2列目|3: とても長い見出しとても長い見出しとても長|4列目"));
+    EXPECT_EQ(columnChoices(list, false).join(u'|'), QString::fromUtf8("1列目|2列目|3列目|4列目"));
 }
 
 class ImportPreviewTest : public SheetFixture
@@ -267,17 +278,20 @@ TEST_F(ImportPreviewTest, UnreadableBytesRefuseTheirRowOnly)
 
 TEST_F(ImportPreviewTest, TakesNoMoreArchersThanTheTableHolds)
 {
-    // 100,000 rows (the most a list may have): 999 are taken, the rest refused for room.
+    // 100,000 rows (the most a list may have): 999 are taken, the rest refused for room,
+    // but for the last, whose own fault is named.
     QString text;
-    for (int i = 1; i <= MaxEntryRows; ++i)
+    for (int i = 1; i < MaxEntryRows; ++i)
         text += QStringLiteral("%1,N%1\n").arg(i);
+    text += QStringLiteral("%1,=1+1\n").arg(MaxEntryRows);
     putArcher(1, "0", "既存");
     const EntryList list = EntryList::fromText(text);
     const ImportPreview append = previewImport(
             list, guessColumnMapping(list), sheet.scoreTable, 20, ImportMode::Append);
     EXPECT_EQ(append.takenCount, 998);
     EXPECT_EQ(append.archersAfter, 999);
-    EXPECT_EQ(append.rows.back().refusal, QString::fromUtf8("表に入りません（最大999名）"));
+    EXPECT_EQ(append.rows.end()[-2].refusal, QString::fromUtf8("表に入りません（最大999名）"));
+    EXPECT_EQ(append.rows.back().refusal, QString::fromUtf8("数式のような項目があります: =1+1"));
     const ImportPreview replace = previewImport(
             list, guessColumnMapping(list), sheet.scoreTable, 20, ImportMode::Replace);
     EXPECT_EQ(replace.takenCount, 999);

@@ -1,9 +1,14 @@
-// A bounded fuzz pass over the sheet reader and the settings reader: a seeded mutator
-// turns the corpus in tests/fuzz into hostile inputs. Each input must be read, ranked,
-// summed and written without a crash (a sanitizer build turns any memory or undefined
+// A bounded fuzz pass over the sheet reader, the settings reader and the entry list reader: a
+// seeded mutator turns the corpus in tests/fuzz into hostile inputs. Each input must be read,
+// ranked, summed and written without a crash (a sanitizer build turns any memory or undefined
 // behaviour fault into a failure), refusals must be the program's own messages, and what
 // is written must read back to itself. VELQUON_FUZZ_RUNS sets the number of inputs.
+#include "entrylistfile.h"
+#include "exchange/columnmapping.h"
+#include "exchange/entrylist.h"
+#include "exchange/importpreview.h"
 #include "filehelpers.h"
+#include "files/rowoperations.h"
 #include "files/sheetloader.h"
 #include "grid/sortgrid.h"
 #include "results/rankings.h"
@@ -17,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 using namespace velquon;
@@ -200,5 +206,47 @@ TEST(Fuzz, SettingsReaderAndWriter)
         ASSERT_EQ(profile::readValue(written, "SETTEI0", key), std::optional<QByteArray>(value))
                 << "input " << run << ": " << content.toHex().constData();
         ASSERT_EQ(profile::writeValue(written, "SETTEI0", key, value), written) << run;
+    }
+}
+
+// The entry list reader, the column guess and the import preview on hostile lists: a list
+// is read or refused with its own message, and every row taken holds only what the sheet
+// file can keep (code page 932, no comma, no line end), never more archers than the table.
+TEST(Fuzz, EntryListReaderAndImportPreview)
+{
+    const QList<QByteArray> seeds = corpus(QStringLiteral("lists"));
+    ASSERT_GE(seeds.size(), 8);
+    Mutator mutator(seeds, 29);
+    Sheet sheet{ProgramSettings{}};
+    sheet.scoreTable.setCell(TableCol::Bib, 2, "7");
+    for (int run = 0, runs = fuzzRuns(); run < runs; ++run) {
+        const QByteArray input = mutator.next();
+        std::optional<EntryList> list;
+        try {
+            list = EntryList::fromBytes(input, detectEncoding(input));
+        } catch (const EntryListRefused &refused) {
+            ASSERT_FALSE(refused.message().isEmpty());
+            continue;
+        }
+        const ColumnMapping mapping = guessColumnMapping(*list);
+        for (const ImportMode mode : {ImportMode::Append, ImportMode::Replace}) {
+            const ImportPreview preview = previewImport(*list, mapping, sheet.scoreTable, 20, mode);
+            ASSERT_LE(preview.archersAfter, MaxArchers);
+            int taken = 0;
+            for (const EntryRow &row : preview.rows) {
+                if (!row.taken())
+                    continue;
+                ++taken;
+                for (const QByteArray &cell : row.cells) {
+                    ASSERT_FALSE(cell.contains(',') || cell.contains('\r') || cell.contains('\n'))
+                            << "input " << run << ": " << input.toHex().constData();
+                }
+            }
+            ASSERT_EQ(taken, preview.takenCount);
+            SortGrid copy(TableCol::Count, 2, 0, 1);
+            copy.setRowCount(21);
+            writeImportedRows(copy, preview, 20);
+            ASSERT_EQ(copy.rowCount(), preview.archersAfter + 1);
+        }
     }
 }

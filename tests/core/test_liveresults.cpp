@@ -119,6 +119,93 @@ TEST(ResultsSnapshot, TakesTheRankingItIsGiven)
     EXPECT_EQ(bibs(snapshot), QStringList({"11", "12", "13", "14"}));
 }
 
+// Four archers on the same Total whose order each tie-break rule decides differently; 23
+// and 24 are equal under every rule.
+struct TieBreakCase
+{
+    const char *name;
+    TieBreakRule rule;
+    bool shootOff; // 24 beat 23 in a shoot-off
+    QStringList order;
+    std::vector<int> ranks;
+    std::vector<bool> tied;
+};
+
+void PrintTo(const TieBreakCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class SnapshotTieBreak : public testing::TestWithParam<TieBreakCase>
+{
+};
+
+TEST_P(SnapshotTieBreak, RanksByTheSheetsRuleAndShootOffs)
+{
+    const TieBreakCase &c = GetParam();
+    const StringGrid grid = table({
+            {"21", "A", "北高", "300", "36", "10", "5"},
+            {"22", "B", "南高", "300", "35", "11", "3"},
+            {"23", "C", "北高", "300", "34", "10", "6"},
+            {"24", "D", "南高", "300", "34", "10", "6"},
+    });
+    const DistanceLabels labels{"A", "B", "C", "D"};
+    SnapshotSource source{grid, grid.rowCount() - 1, labels, 2, QString()};
+    source.tieBreak = c.rule;
+    if (c.shootOff)
+        source.shootOffs = {ShootOff{{{"24", "D"}, {"23", "C"}}}};
+    const ResultsSnapshot snapshot = buildResultsSnapshot(source, 1);
+
+    EXPECT_EQ(bibs(snapshot), c.order);
+    std::vector<int> ranks;
+    std::vector<bool> tied;
+    for (const ArcherResult &archer : snapshot.archers) {
+        ranks.push_back(archer.rank);
+        tied.push_back(archer.tied);
+    }
+    EXPECT_EQ(ranks, c.ranks);
+    EXPECT_EQ(tied, c.tied);
+    // The shared mark follows into the JSON and beside the rank on the pages.
+    const QJsonArray archers = parsed(resultsJson(snapshot))["archers"].toArray();
+    const QByteArray page = individualPage(snapshot);
+    for (size_t i = 0; i < c.tied.size(); ++i) {
+        EXPECT_EQ(archers[int(i)].toObject()["tied"].toBool(), c.tied[i]) << i;
+        const QByteArray cell = "<td class=\"rank\">" + QByteArray::number(c.ranks[i])
+                                + "<span class=\"tie\">同</span></td>";
+        EXPECT_EQ(page.contains(cell), c.tied[i]) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules,
+                         SnapshotTieBreak,
+                         testing::Values(TieBreakCase{"HitsTensXs",
+                                                      TieBreakRule::HitsTensXs,
+                                                      false,
+                                                      {"21", "22", "23", "24"},
+                                                      {1, 2, 3, 3},
+                                                      {false, false, true, true}},
+                                         TieBreakCase{"TensXs",
+                                                      TieBreakRule::TensXs,
+                                                      false,
+                                                      {"22", "23", "24", "21"},
+                                                      {1, 2, 2, 4},
+                                                      {false, true, true, false}},
+                                         TieBreakCase{"XsTens",
+                                                      TieBreakRule::XsTens,
+                                                      false,
+                                                      {"23", "24", "21", "22"},
+                                                      {1, 1, 3, 4},
+                                                      {true, true, false, false}},
+                                         TieBreakCase{"XsTensAfterShootOff",
+                                                      TieBreakRule::XsTens,
+                                                      true,
+                                                      {"24", "23", "21", "22"},
+                                                      {1, 2, 3, 4},
+                                                      {false, false, false, false}}),
+                         [](const testing::TestParamInfo<TieBreakCase> &info) {
+                             return info.param.name;
+                         });
+
 TEST(ResultsSnapshot, TotalsTeamsOrExplainsWhyNot)
 {
     const ResultsSnapshot snapshot = snapshotOf(table(kField));

@@ -105,6 +105,8 @@ private slots:
                               QStringLiteral("記録用紙の印刷…"),
                               QStringLiteral("未入力一覧"),
                               QStringLiteral("スキャナーで選手を選ぶ"),
+                              QStringLiteral("参加者の読み込み…"),
+                              QStringLiteral("結果の書き出し…"),
                               QStringLiteral("終了")}));
         for (const char *name : {"actionNewSheet",
                                  "actionSaveSheet",

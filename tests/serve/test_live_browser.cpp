@@ -97,6 +97,11 @@ private slots:
                 = QStringLiteral("Array.from(document.querySelectorAll('tbody tr'))"
                                  ".filter(r => getComputedStyle(r).display !== 'none').length");
         QTRY_COMPARE_WITH_TIMEOUT(browser.evaluate(visibleRows).toInt(), 3, 10000);
+        // The rows show before the deferred script runs: the box filters once it has connected.
+        QTRY_COMPARE_WITH_TIMEOUT(
+                browser.evaluate("document.getElementById('live-status').className").toString(),
+                QStringLiteral("on"),
+                10000);
         browser.evaluate(
                 "(() => { const box = document.getElementById('search');"
                 "box.value = '南高'; box.dispatchEvent(new Event('input')); return 0; })()");

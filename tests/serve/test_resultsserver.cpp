@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTcpSocket>
@@ -99,6 +100,36 @@ private slots:
         QVERIFY(!reply.body.contains("root:"));
         QVERIFY(reply.header("Content-Security-Policy").contains("script-src 'self'"));
         QCOMPARE(reply.header("X-Content-Type-Options"), QByteArray("nosniff"));
+
+        // The pages of a change go compressed to a client that takes gzip, the same bytes,
+        // once they are compressed (right after the change is pushed).
+        const auto askZipped = [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            socket.waitForConnected(5000);
+            return httpExchange(socket,
+                                "GET " + target
+                                        + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                          "Accept-Encoding: gzip, deflate\r\n\r\n");
+        };
+        const bool page = status == 200 && !target.startsWith("/archer/")
+                          && target != "/api/v1/change" && !target.startsWith("/live.");
+        Reply zipped;
+        QTRY_COMPARE((zipped = askZipped()).header("Content-Encoding"),
+                     page ? QByteArray("gzip") : QByteArray());
+        QCOMPARE(zipped.status, status);
+        if (!page) {
+            QCOMPARE(zipped.body, reply.body);
+            return;
+        }
+        QCOMPARE(zipped.header("Vary"), QByteArray("Accept-Encoding"));
+        QProcess gunzip;
+        gunzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+        QVERIFY(gunzip.waitForStarted(5000));
+        gunzip.write(zipped.body);
+        gunzip.closeWriteChannel();
+        QVERIFY(gunzip.waitForFinished(5000));
+        QCOMPARE(gunzip.readAllStandardOutput(), reply.body);
     }
 
     void refusesEveryMethodButGet_data()

@@ -113,14 +113,20 @@ bool looksLikeHeaderRow(const EntryList &list)
 {
     if (list.rowCount() == 0)
         return false;
+    bool heading = false;
     for (int col = 0; col < list.fieldCount(0); ++col) {
         const QString cell = normalised(list.field(0, col));
-        for (const Heading &heading : kHeadings) {
-            if (headingMatch(heading, cell) > 0)
-                return true;
-        }
+        // A number is an archer's bib, not a heading: a first archer of the club "Team"
+        // stays an archer.
+        if (!cell.isEmpty()
+            && std::all_of(cell.begin(), cell.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        heading = heading
+                  || std::any_of(std::begin(kHeadings), std::end(kHeadings), [&](const Heading &h) {
+                         return headingMatch(h, cell) > 0;
+                     });
     }
-    return false;
+    return heading;
 }
 
 ColumnMapping guessColumnMapping(const EntryList &list)
@@ -150,6 +156,18 @@ ColumnMapping guessColumnMapping(const EntryList &list)
         }
     }
     return mapping;
+}
+
+QStringList columnChoices(const EntryList &list, bool headerRow)
+{
+    QStringList choices;
+    for (int col = 0; col < list.columnCount(); ++col) {
+        const QStringView heading = headerRow ? list.field(0, col).trimmed() : QStringView();
+        choices << (heading.isEmpty()
+                            ? QStringLiteral("%1列目").arg(col + 1)
+                            : QStringLiteral("%1: %2").arg(col + 1).arg(heading.left(20)));
+    }
+    return choices;
 }
 
 std::optional<ColumnMapping> parseColumnMapping(const QString &text)

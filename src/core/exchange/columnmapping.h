@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -31,12 +32,16 @@ QString entryFieldKey(EntryField field);
 QString entryFieldCaption(EntryField field);
 
 // Whether the first row names columns: one of its cells reads like a column heading
-// ("ゼッケン", "氏名", "所属", "備考", "bib", "name", "club" ...).
+// ("ゼッケン", "氏名", "所属", "備考", "bib", "name", "club" ...) and none is a number.
 bool looksLikeHeaderRow(const EntryList &list);
 
 // The mapping guessed from the header row; a list without one is taken as bib, name and
 // affiliation in its first three columns.
 ColumnMapping guessColumnMapping(const EntryList &list);
+
+// The columns as a preview offers them: "1: ゼッケン" after the header row's text (cut to
+// 20 characters), "1列目" for a list without one.
+QStringList columnChoices(const EntryList &list, bool headerRow);
 
 // A mapping written as "bib=1,name=2,affiliation=3" (columns counted from 1, each field
 // once; "remark" is "remark1"), without a header row; nothing for any other text.

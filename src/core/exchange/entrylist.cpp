@@ -105,7 +105,7 @@ EntryList EntryList::fromText(const QString &input, const QString &encoding)
     auto addField = [&](qsizetype start) {
         if (++fieldsInRow > MaxEntryColumns)
             refuseColumns();
-        list.m_fields.push_back({start, list.m_text.size() - start});
+        list.m_fields.push_back({qint32(start), qint32(list.m_text.size() - start)});
     };
 
     while (i < n) {

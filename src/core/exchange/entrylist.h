@@ -58,10 +58,12 @@ public:
 
 private:
     QString m_text; // every field's text, one after the other
+    // 32 bits hold any offset of a list within MaxEntryListBytes; a list of a million
+    // one-character fields takes 8 MB of spans, not 16.
     struct Span
     {
-        qsizetype start;
-        qsizetype length;
+        qint32 start;
+        qint32 length;
     };
     std::vector<Span> m_fields;
     std::vector<int> m_rowStarts{0}; // row r's fields are m_fields[m_rowStarts[r] ...]

@@ -102,9 +102,8 @@ ImportPreview previewImport(const EntryList &list,
         if (blank)
             continue;
 
-        // Past the room left nothing more is checked: a long list stays quick to preview.
-        if (preview.takenCount == room)
-            row.refusal = QStringLiteral("表に入りません（最大%1名）").arg(MaxArchers);
+        // A row's own fault is named before the want of room: making room would not let
+        // it in.
         for (int f = 0; f < EntryFieldCount && row.refusal.isEmpty(); ++f) {
             row.refusal = fieldRefusal(row.texts[f]);
             if (row.refusal.isEmpty() && !converter.encode(row.texts[f], &row.cells[f]))
@@ -122,6 +121,8 @@ ImportPreview previewImport(const EntryList &list,
                                       .arg(row.texts[0])
                                       .arg(*inList);
         }
+        if (row.taken() && preview.takenCount == room)
+            row.refusal = QStringLiteral("表に入りません（最大%1名）").arg(MaxArchers);
         if (row.taken()) {
             ++preview.takenCount;
             if (!bib.isEmpty())

@@ -2,16 +2,13 @@
 
 #include "entrylist.h"
 #include "grid/sortgrid.h"
+#include "live/livepages.h"
 #include "results/rankings.h"
 #include "results/teams.h"
 #include "sheet/layout.h"
 #include "sheet/textlist.h"
 #include "text/cp932.h"
 #include "text/numbers.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 namespace velquon {
 
@@ -153,46 +150,6 @@ QString csvField(const ExportCell &cell)
     return u'"' + quoted + u'"';
 }
 
-QJsonValue jsonScore(const ExportCell &cell)
-{
-    switch (cell.kind) {
-    case ExportCell::Kind::Number:
-        return cell.number;
-    case ExportCell::Kind::Text:
-        return cell.text;
-    case ExportCell::Kind::Empty:
-        break;
-    }
-    return QJsonValue::Null;
-}
-
-QJsonObject jsonArcher(const std::vector<ExportCell> &row)
-{
-    const auto text = [&](int col) { return QJsonValue(row[col].text); };
-    const auto score = [&](int col) { return jsonScore(row[col]); };
-    QJsonArray subtotals;
-    QJsonArray ends;
-    for (int d = 1; d <= DistanceCount; ++d) {
-        subtotals.append(score(TableCol::subtotal(d)));
-        QJsonArray distance;
-        for (int e = 1; e <= EndsPerDistance; ++e)
-            distance.append(score(TableCol::end(d, e)));
-        ends.append(distance);
-    }
-    return {{QStringLiteral("bib"), text(TableCol::Bib)},
-            {QStringLiteral("name"), text(TableCol::Name)},
-            {QStringLiteral("affiliation"), text(TableCol::Affiliation)},
-            {QStringLiteral("total"), score(TableCol::Total)},
-            {QStringLiteral("subtotals"), subtotals},
-            {QStringLiteral("hits"), score(TableCol::Hits)},
-            {QStringLiteral("tens"), score(TableCol::Tens)},
-            {QStringLiteral("xs"), score(TableCol::Xs)},
-            {QStringLiteral("ends"), ends},
-            {QStringLiteral("remarks"),
-             QJsonArray{
-                     text(TableCol::Remark1), text(TableCol::Remark2), text(TableCol::Remark3)}}};
-}
-
 } // namespace
 
 ResultExport ResultExport::fromTable(const StringGrid &table, int archers, int teamTopCount)
@@ -200,12 +157,6 @@ ResultExport ResultExport::fromTable(const StringGrid &table, int archers, int t
     ResultExport results;
     results.teamTopCount = teamTopCount;
     Cp932Converter converter;
-    for (int d = 1; d <= DistanceCount; ++d) {
-        QString header = converter.decode(table.cell(TableCol::subtotal(d), 0));
-        if (header.endsWith(u'計'))
-            header.chop(1);
-        results.distanceLabels << header;
-    }
     results.archers = archerTable(table, archers, converter);
     results.teams = teamTable(table, archers, teamTopCount, &results.teamsRefusal, converter);
     fitWidths(results.archers);
@@ -213,27 +164,9 @@ ResultExport ResultExport::fromTable(const StringGrid &table, int archers, int t
     return results;
 }
 
-QByteArray resultsJson(const ResultExport &results)
+QByteArray resultsJson(const SnapshotSource &source)
 {
-    QJsonArray archers;
-    for (size_t r = 1; r < results.archers.rows.size(); ++r)
-        archers.append(jsonArcher(results.archers.rows[r]));
-    QJsonArray teams;
-    for (size_t r = 1; r < results.teams.rows.size(); ++r) {
-        const std::vector<ExportCell> &row = results.teams.rows[r];
-        teams.append(QJsonObject{{QStringLiteral("name"), row[0].text},
-                                 {QStringLiteral("topSum"), jsonScore(row[1])},
-                                 {QStringLiteral("sum"), jsonScore(row[2])},
-                                 {QStringLiteral("average"), jsonScore(row[3])}});
-    }
-    QJsonObject document{
-            {QStringLiteral("distanceLabels"), QJsonArray::fromStringList(results.distanceLabels)},
-            {QStringLiteral("teamTopCount"), results.teamTopCount},
-            {QStringLiteral("archers"), archers},
-            {QStringLiteral("teams"), teams}};
-    if (!results.teamsRefusal.isEmpty())
-        document.insert(QStringLiteral("teamsRefusal"), results.teamsRefusal);
-    return QJsonDocument(document).toJson(QJsonDocument::Indented);
+    return resultsJson(buildResultsSnapshot(source, 0));
 }
 
 QString spreadsheetText(const QString &text)

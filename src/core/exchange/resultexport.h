@@ -1,5 +1,7 @@
 #pragma once
 
+#include "live/resultssnapshot.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -40,7 +42,6 @@ struct ExportTable
 // the table, ends, subtotals, Total, Hits, 10s and Xs as numbers) and the team totals.
 struct ResultExport
 {
-    QStringList distanceLabels; // read from the subtotal headers
     int teamTopCount = 0;
     ExportTable archers;  // "個人成績": the archer rows 1 to `archers` that are not blank
     ExportTable teams;    // "団体成績": team, top-N sum, sum, average; best first
@@ -57,12 +58,11 @@ struct ResultExport
 // leading apostrophe, so it is shown as text.
 QByteArray resultsCsv(const ResultExport &results);
 
-// The results as a UTF-8 JSON document: {"distanceLabels", "teamTopCount", "archers":
-// [{"bib", "name", "affiliation", "total", "subtotals", "hits", "tens", "xs", "ends" (four
-// distances of six), "remarks"}], "teams": [{"name", "topSum", "sum", "average"}]}, and
-// "teamsRefusal" when there are no team totals. A score is a number when the cell holds
-// one, null when it is empty and its text otherwise.
-QByteArray resultsJson(const ResultExport &results);
+// The results as the results server's "/api/v1/results" document (live/livepages.h) of
+// the same source, change 0: archers in ranking order with their ranks, ends and counts,
+// the teams and the distance labels, so a program reads an exported file and the server
+// alike.
+QByteArray resultsJson(const SnapshotSource &source);
 
 // The text a spreadsheet must show as it is: a leading apostrophe before one that would
 // otherwise start a formula (looksLikeFormula).

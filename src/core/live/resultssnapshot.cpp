@@ -98,11 +98,6 @@ int ResultsSnapshot::archerIndex(const QString &bib) const
     return -1;
 }
 
-void scoreRankingWithRanks(SortGrid &table)
-{
-    rankTable(table, RankingOrder::ScoreWithRanks, nullptr);
-}
-
 DistanceLabels labelsFromHeaders(const StringGrid &table)
 {
     static const QByteArray subtotalMark = cp932(QStringLiteral("計"));
@@ -129,7 +124,10 @@ ResultsSnapshot buildResultsSnapshot(const SnapshotSource &source, quint64 chang
 
     SortGrid ranked(TableCol::Count, 2, 0, 1);
     copyArcherRows(source.table, std::max(source.archers, 1), ranked);
-    source.ranking(ranked);
+    if (source.ranking)
+        source.ranking(ranked);
+    else
+        rankTable(ranked, RankingOrder::ScoreWithRanks, nullptr, source.tieBreak, source.shootOffs);
     snapshot.archers.reserve(ranked.rowCount() - 1);
     for (int row = 1; row < ranked.rowCount(); ++row) {
         // The rankings keep one row even when every row is blank.

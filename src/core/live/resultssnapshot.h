@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/shootoff.h"
+#include "results/tiebreak.h"
 #include "sheet/layout.h"
 
 #include <QString>
@@ -56,11 +58,9 @@ struct ResultsSnapshot
     int archerIndex(const QString &bib) const;
 };
 
-// Orders a work copy of the score table (rows 1 to rowCount - 1, every one an archer) the
-// way the individual ranking "個人点数順（備考-1に順位掃き出し）" does, ranks into remark 1.
-// A sheet with its own tie-break passes its own ranking here.
+// Orders a work copy of the score table (rows 1 to rowCount - 1, every one an archer) and
+// writes each archer's rank into remark 1.
 using SnapshotRanking = std::function<void(SortGrid &table)>;
-void scoreRankingWithRanks(SortGrid &table);
 
 struct SnapshotSource
 {
@@ -70,7 +70,11 @@ struct SnapshotSource
     int teamTopCount;
     QString title;
     bool hideNames = false;
-    SnapshotRanking ranking = scoreRankingWithRanks;
+    // The sheet's tie-break rule and shoot-offs: the archers are ranked as
+    // "個人点数順（備考-1に順位掃き出し）" ranks them under these.
+    TieBreakRule tieBreak = TieBreakRule::HitsTensXs;
+    ShootOffs shootOffs{};
+    SnapshotRanking ranking{}; // another ranking in place of that one
 };
 
 // The distance labels a sheet file's header row names: columns 4 to 7 hold label + "計";
