@@ -1,4 +1,5 @@
 #include "export.h"
+#include "sheetio.h"
 
 #include "files/sheetloader.h"
 #include "grid/sortgrid.h"
@@ -26,7 +27,7 @@ int Export::execute(const QStringList &arguments, QTextStream &, QTextStream &er
 
     return guarded(err, [&] {
         SortGrid table(TableCol::Count, 2, 0, 1);
-        loadSheetTable(table, files.at(0));
+        loadTable(table, files.at(0), err);
         writeResultFile(files.at(1),
                         SnapshotSource{table,
                                        table.rowCount() - 1,

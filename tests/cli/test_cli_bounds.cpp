@@ -170,11 +170,13 @@ TEST_F(CliBounds, EveryVerbSaysASheetEndedAtANul)
             = QStringLiteral("ファイル %1 は途中で終わっています（NUL 以降を読み込みませんでした）")
                       .arg(path("in.csv"));
     for (const Verb &verb : kVerbs) {
+        if (verb.readsEntryList)
+            continue; // a registration list is not a sheet file
         SCOPED_TRACE(verb.name);
-        EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), path("out.csv"))), 0)
-                << qPrintable(err);
+        const QString out = path(QStringLiteral("out.csv") + QLatin1String(verb.outSuffix));
+        EXPECT_EQ(run(withFiles(verb.arguments, path("in.csv"), out)), 0) << qPrintable(err);
         EXPECT_EQ(err, warning + '\n');
-        QFile::remove(path("out.csv"));
+        QFile::remove(out);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -134,6 +135,46 @@ void GridRow::shiftEnds(int col, std::int64_t delta)
 {
     for (auto it = m_ends.begin() + col; it != m_ends.end(); ++it)
         *it = std::uint32_t(*it + delta);
+}
+
+void GridRow::assignSplit(const char *begin, const char *end, char separator)
+{
+    const auto separators = std::count(begin, end, separator);
+    m_bytes.resize(size_t((end - begin) - separators));
+    m_ends.resize(size_t(separators + 1));
+    char *out = m_bytes.data();
+    std::uint32_t *ends = m_ends.data();
+    const char *const first = out;
+    for (const char *p = begin; p != end; ++p) {
+        if (*p == separator)
+            *ends++ = std::uint32_t(out - first);
+        else
+            *out++ = *p;
+    }
+    *ends = std::uint32_t(out - first);
+}
+
+char *GridRow::writeJoined(char *out, int fields, char separator) const
+{
+    const char *bytes = m_bytes.data();
+    std::uint32_t from = 0;
+    for (int c = 0; c < size(); ++c) {
+        if (c)
+            *out++ = separator;
+        const std::uint32_t to = m_ends[c];
+        // Cells are mostly a few bytes: a plain loop beats a library copy call for those.
+        if (to - from > 32) {
+            std::memcpy(out, bytes + from, to - from);
+            out += to - from;
+        } else {
+            for (std::uint32_t i = from; i != to; ++i)
+                *out++ = bytes[i];
+        }
+        from = to;
+    }
+    for (int c = std::max(size(), 1); c < fields; ++c)
+        *out++ = separator;
+    return out;
 }
 
 } // namespace velquon

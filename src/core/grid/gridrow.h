@@ -43,6 +43,16 @@ public:
     // Room for `cells` cells holding `bytes` bytes in all, so appending them allocates once.
     void reserve(int cells, qsizetype bytes);
 
+    // Bulk forms for reading and writing sheet files, in one pass over the bytes:
+    // The row becomes the fields of the line [begin, end) split on `separator` (n separators
+    // give n + 1 cells); the line must not lie in this row's buffer.
+    void assignSplit(const char *begin, const char *end, char separator);
+    // The bytes of every stored cell together.
+    qsizetype textBytes() const { return qsizetype(m_bytes.size()); }
+    // Writes the stored cells joined by `separator` at `out` and returns the end; with
+    // `fields` > size(), separators for the unstored cells follow. Needs size() <= fields.
+    char *writeJoined(char *out, int fields, char separator) const;
+
 private:
     std::uint32_t begin(int col) const { return col ? m_ends[col - 1] : 0; }
     // Whether the text lies in this row's buffer, which a write may move.

@@ -292,13 +292,8 @@ void SortGrid::loadFromFile(const QString &fileName, char separator, int maxLine
         const char *last = line.end;
         while (last != line.begin && last[-1] == separator)
             --last;
-        if (last != line.begin) {
-            const int separators = line.separators - int(line.end - last);
-            cells.reserve(separators + 1, (last - line.begin) - separators);
-            forEachField({line.begin, last}, separator, [&](const char *b, const char *e) {
-                cells.append(QByteArrayView(b, e - b));
-            });
-        }
+        if (last != line.begin)
+            cells.assignSplit(line.begin, last, separator);
         widest = std::max(widest, line.separators + 1);
     }
     if (widest > colCount())
@@ -329,22 +324,32 @@ QByteArray SortGrid::fileContent(char separator) const
         const GridRow *cells = storedRow(r);
         return cells ? *cells : none;
     };
+    // Cells beyond the column count (kept by a narrowing) are not written.
+    const auto fits = [cols](const GridRow &cells) { return cells.size() <= cols; };
     qsizetype size = 0;
     for (int r = 0; r < rowCount(); ++r) {
         const GridRow &cells = cellsOf(r);
-        for (int c = 0; c < cols; ++c)
-            size += cells.at(c).size();
+        if (fits(cells)) {
+            size += cells.textBytes();
+        } else {
+            for (int c = 0; c < cols; ++c)
+                size += cells.at(c).size();
+        }
         size += cols - 1 + 2;
     }
     QByteArray content(size, Qt::Uninitialized);
     char *out = content.data();
     for (int r = 0; r < rowCount(); ++r) {
         const GridRow &cells = cellsOf(r);
-        for (int c = 0; c < cols; ++c) {
-            if (c)
-                *out++ = separator;
-            const QByteArrayView text = cells.at(c);
-            out = copyShort(text.data(), text.data() + text.size(), out);
+        if (fits(cells)) {
+            out = cells.writeJoined(out, cols, separator);
+        } else {
+            for (int c = 0; c < cols; ++c) {
+                if (c)
+                    *out++ = separator;
+                const QByteArrayView text = cells.at(c);
+                out = copyShort(text.data(), text.data() + text.size(), out);
+            }
         }
         *out++ = '\r';
         *out++ = '\n';
