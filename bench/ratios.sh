@@ -43,8 +43,8 @@ BM_ScorePressServing|BM_ScorePress|2
 BM_LiveSnapshot999|BM_Utf8Cells999Floor|
 BM_LiveRender999|BM_Utf8Cells999Floor|
 BM_CliScoreCardsPdf4PerPage|BM_CliPrintPdf|4
-BM_ImportPreview999|BM_LoadSave999|120
-BM_XlsxExport999|BM_LoadSave999|120
+BM_ImportPreview999|BM_LoadSave999|200
+BM_XlsxExport999|BM_LoadSave999|200
 BM_CsvExport999|BM_LoadSave999|
 BM_JsonExport999|BM_LoadSave999|
 "
