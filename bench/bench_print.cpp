@@ -1,14 +1,11 @@
 #include "../tests/core/recordingcanvas.h"
-#include "command.h"
+#include "cliverb.h"
 #include "publish/gridprinter.h"
 #include "sheet/layout.h"
 #include "sheet999.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
-#include <QTextStream>
 
 #include <benchmark/benchmark.h>
 
@@ -57,23 +54,7 @@ namespace {
 // The batch tool's print verb on the 999-archer sheet: read, lay out, draw, write the PDF.
 void BM_CliPrintPdf(benchmark::State &state)
 {
-    QTemporaryDir dir((QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                               ? QStringLiteral("/dev/shm")
-                               : QDir::tempPath())
-                      + QStringLiteral("/velquon-bench-XXXXXX"));
-    const QString in = dir.filePath(QStringLiteral("sheet999.csv"));
-    const QString out = dir.filePath(QStringLiteral("sheet999.pdf"));
-    QFile file(in);
-    file.open(QIODevice::WriteOnly);
-    file.write(sheet999Bytes());
-    file.close();
-    QString messages;
-    QTextStream stream(&messages);
-    for (auto _ : state) {
-        if (cli::run({QStringLiteral("print"), in, out}, stream, stream) != 0)
-            state.SkipWithError(messages.toStdString().c_str());
-    }
-    state.counters["pdfBytes"] = QFileInfo(out).size();
+    runVerbOnSheet999(state, QStringLiteral("print"), QStringLiteral("sheet999.pdf"));
 }
 BENCHMARK(BM_CliPrintPdf)->Unit(benchmark::kMillisecond);
 

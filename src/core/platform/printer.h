@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace velquon {
 
 class PrintCanvas;
@@ -17,5 +19,10 @@ public:
     // is a Failure carrying its reason.
     virtual void endDocument() = 0;
 };
+
+// One document on the printer: `draw` fills the canvas, then the document is closed. When
+// drawing fails, the sheets already drawn are still sent and the drawing's failure is the one
+// reported.
+void printDocument(Printer &printer, const std::function<void(PrintCanvas &)> &draw);
 
 } // namespace velquon

@@ -257,18 +257,7 @@ GridPrinter::printCell(long double x, long double y, long double h, int col, int
 
 void printScoreTable(GridPrinter &gridPrinter, Printer &printer)
 {
-    PrintCanvas &canvas = printer.beginDocument();
-    try {
-        gridPrinter.print(canvas);
-    } catch (...) {
-        // The sheets already drawn are still sent; the first failure is the one reported.
-        try {
-            printer.endDocument();
-        } catch (const Failure &) {
-        }
-        throw;
-    }
-    printer.endDocument();
+    printDocument(printer, [&](PrintCanvas &canvas) { gridPrinter.print(canvas); });
 }
 
 } // namespace velquon

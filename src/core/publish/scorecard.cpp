@@ -291,18 +291,7 @@ void printScoreCards(const ScoreCardLayout &layout,
                      const std::vector<ScoreCard> &cards,
                      Printer &printer)
 {
-    PrintCanvas &canvas = printer.beginDocument();
-    try {
-        layout.print(cards, canvas);
-    } catch (...) {
-        // The pages already drawn are still sent; the first failure is the one reported.
-        try {
-            printer.endDocument();
-        } catch (const Failure &) {
-        }
-        throw;
-    }
-    printer.endDocument();
+    printDocument(printer, [&](PrintCanvas &canvas) { layout.print(cards, canvas); });
 }
 
 } // namespace velquon
