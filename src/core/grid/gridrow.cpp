@@ -12,6 +12,7 @@ namespace velquon {
 
 void GridRow::append(QByteArrayView text)
 {
+    m_changed = true;
     if (holds(text))
         return append(QByteArrayView(text.toByteArray()));
     checkRoom(text.size());
@@ -21,6 +22,7 @@ void GridRow::append(QByteArrayView text)
 
 void GridRow::set(int col, QByteArrayView text)
 {
+    m_changed = true;
     if (col >= size()) {
         if (text.isEmpty())
             return;
@@ -45,6 +47,7 @@ void GridRow::set(int col, QByteArrayView text)
 
 void GridRow::resize(int count)
 {
+    m_changed = true;
     if (count < size()) {
         m_bytes.resize(begin(count));
         m_ends.resize(size_t(count));
@@ -55,6 +58,7 @@ void GridRow::resize(int count)
 
 void GridRow::append(const GridRow &cells)
 {
+    m_changed = true;
     checkRoom(qsizetype(cells.m_bytes.size()));
     const auto base = std::uint32_t(m_bytes.size());
     m_bytes.insert(m_bytes.end(), cells.m_bytes.begin(), cells.m_bytes.end());
@@ -65,6 +69,7 @@ void GridRow::append(const GridRow &cells)
 
 GridRow GridRow::takeFrom(int col)
 {
+    m_changed = true;
     GridRow tail;
     if (col >= size())
         return tail;
@@ -79,6 +84,7 @@ GridRow GridRow::takeFrom(int col)
 
 void GridRow::clearFirst(int count)
 {
+    m_changed = true;
     const int n = std::min(count, size());
     if (n <= 0)
         return;
@@ -90,6 +96,7 @@ void GridRow::clearFirst(int count)
 
 void GridRow::moveCell(int from, int to)
 {
+    m_changed = true;
     // Unstored cells are empty: a row that ends before the moved range has nothing to move.
     if (from == to || size() <= std::min(from, to))
         return;
@@ -108,6 +115,8 @@ void GridRow::moveCell(int from, int to)
 
 void GridRow::clear()
 {
+    m_changed = true;
+    m_tag = 0;
     m_bytes.clear();
     m_ends.clear();
 }
@@ -139,6 +148,7 @@ void GridRow::shiftEnds(int col, std::int64_t delta)
 
 void GridRow::assignSplit(const char *begin, const char *end, char separator)
 {
+    m_changed = true;
     const auto separators = std::count(begin, end, separator);
     m_bytes.resize(size_t((end - begin) - separators));
     m_ends.resize(size_t(separators + 1));

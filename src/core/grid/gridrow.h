@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace velquon {
@@ -38,7 +39,7 @@ public:
     void clearFirst(int count);
     // Takes cell `from` out and reinserts it at `to`, shifting the cells between.
     void moveCell(int from, int to);
-    // Drops every cell; the buffers are kept for the next texts.
+    // Drops every cell and the tag; the buffers are kept for the next texts.
     void clear();
     // Room for `cells` cells holding `bytes` bytes in all, so appending them allocates once.
     void reserve(int cells, qsizetype bytes);
@@ -53,6 +54,13 @@ public:
     // `fields` > size(), separators for the unstored cells follow. Needs size() <= fields.
     char *writeJoined(char *out, int fields, char separator) const;
 
+    // Who the row is, for whoever follows rows through sorts and moves (a shared archer's
+    // id); it moves with the row and is never part of its text. 0: none.
+    std::int64_t tag() const { return m_tag; }
+    void setTag(std::int64_t tag) { m_tag = tag; }
+    // Whether a cell was written since the last call (every write counts, also an equal text).
+    bool takeChanged() { return std::exchange(m_changed, false); }
+
 private:
     std::uint32_t begin(int col) const { return col ? m_ends[col - 1] : 0; }
     // Whether the text lies in this row's buffer, which a write may move.
@@ -64,6 +72,8 @@ private:
     // A vector rather than a string: rows move cheaply when a row is moved or sorted.
     std::vector<char> m_bytes;
     std::vector<std::uint32_t> m_ends;
+    std::int64_t m_tag = 0;
+    bool m_changed = false;
 };
 
 } // namespace velquon

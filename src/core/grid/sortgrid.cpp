@@ -373,7 +373,9 @@ void SortGrid::clear()
 void SortGrid::clearRows(int fromRow)
 {
     for (int r = fromRow; r < rowCount(); ++r) {
-        rowStorage(r).clearFirst(colCount());
+        GridRow &cells = rowStorage(r);
+        cells.clearFirst(colCount());
+        cells.setTag(0);
     }
     m_modified = false;
     notifyLayout();
@@ -384,6 +386,7 @@ void SortGrid::insertRow(int index)
     setRowCount(rowCount() + 1);
     moveRow(rowCount() - 1, index);
     clearRowTexts(index);
+    setRowTag(index, 0);
     setRow(index);
     if (onRowInsert)
         onRowInsert(index);
@@ -402,6 +405,7 @@ void SortGrid::insertColumn(int index)
 void SortGrid::deleteRow(int index)
 {
     clearRowTexts(index);
+    setRowTag(index, 0);
     deleteGridRow(index);
     if (onRowDelete)
         onRowDelete(index);

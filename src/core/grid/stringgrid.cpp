@@ -351,4 +351,20 @@ GridRow &StringGrid::rowStorage(int row)
     return m_rows[row];
 }
 
+std::int64_t StringGrid::rowTag(int row) const
+{
+    const GridRow *cells = storedRow(row);
+    return cells ? cells->tag() : 0;
+}
+
+void StringGrid::setRowTag(int row, std::int64_t tag)
+{
+    rowStorage(row).setTag(tag);
+}
+
+bool StringGrid::takeRowChanged(int row)
+{
+    return row >= 0 && row < int(m_rows.size()) && m_rows[row].takeChanged();
+}
+
 } // namespace velquon

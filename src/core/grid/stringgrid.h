@@ -84,6 +84,13 @@ public:
     int rowHeight(int row) const;
     void setRowHeight(int row, int height);
 
+    // A row's tag (GridRow::tag): it follows the row through moves and sorts; a cleared,
+    // inserted or deleted row has none. Rows never written have none either.
+    std::int64_t rowTag(int row) const;
+    void setRowTag(int row, std::int64_t tag);
+    // Whether a cell of the row was written since the last call.
+    bool takeRowChanged(int row);
+
     // Selection check, raised before the current cell moves; return false to refuse.
     std::function<bool(int col, int row)> onSelectCell;
     // Notifications for views: a cell written, counts/order/widths changed, current moved.

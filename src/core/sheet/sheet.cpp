@@ -92,6 +92,23 @@ void Sheet::refreshPanel(int row)
     fillPanel(row);
 }
 
+void Sheet::showArcherAgain()
+{
+    const QByteArray typed = m_typedScore;
+    refreshPanel(scoreTable.row());
+    m_typedScore = typed;
+}
+
+void Sheet::setDistanceLabels(const DistanceLabels &labels)
+{
+    settings.DistanceLabel = labels;
+    writeDistanceHeaders(scoreTable, labels);
+    for (int d = 0; d < DistanceCount; ++d) {
+        endGrid.setCell(0, d + 1, labels[d]);
+        rankingMenuCaptions[d] = rankingMenuCaption(labels[d]);
+    }
+}
+
 void Sheet::fillPanel(int row)
 {
     const SortGrid &table = scoreTable;

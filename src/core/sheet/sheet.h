@@ -85,6 +85,12 @@ public:
     // field whose text changes writes it back; a count that is not a whole number (an
     // empty one included) is shown and kept as it is, as by loadArcher.
     void refreshPanel(int row);
+    // The current archer's row was changed from outside (another station): the panel and the
+    // end grid show it again; digits being typed and the end cursor stay.
+    void showArcherAgain();
+    // New distance labels: the settings, the score table's and end grid's headers and the
+    // ranking menu captions.
+    void setDistanceLabels(const DistanceLabels &labels);
     // Copies the panel into the current row: Hits, 10s, Xs, bib, name, affiliation, the
     // ends, the subtotals and the total (the remarks write themselves).
     void storeArcher();
