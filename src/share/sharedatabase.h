@@ -45,6 +45,18 @@ private:
     bool m_disconnected;
 };
 
+// An entry of a tournament's history: a change the database refused, with the value it kept
+// (empty for an archer that was never there) and the value refused.
+struct ShareConflict
+{
+    bool gone = false; // the archer was deleted (otherwise the cell held `kept`)
+    ArcherId archer = 0;
+    int col = -1;
+    QByteArray kept;
+    QByteArray refused;
+    QString station;
+};
+
 // One connection to the server, for one thread at a time. Every call raises ShareError.
 class ShareDatabase
 {
@@ -65,19 +77,25 @@ public:
     SharedSheet download(const QString &tournament);
     // Writes the changes in one transaction, in order, each under the conflict rule: a Cell
     // change is written only when the cell still holds its oldValue (Conflict otherwise, Gone
-    // for a deleted archer); an Insert adds the archer with the id it carries below `after`
-    // (at the end when `after` is unknown or deleted); a Delete of a deleted archer is
-    // applied again harmlessly. Every applied change gets the next seq, and the listening
+    // for a deleted or unknown archer); a cell that already holds the newValue is no conflict
+    // (two stations typed the same, or a change sent again after a broken connection): the
+    // change is Applied without writing the cell. An Insert of an id already there (sent
+    // again) is Applied without a second row. An Insert adds the archer with the id it carries
+    // below `after` (at the end when `after` is unknown or deleted); a Delete of a deleted archer
+    // is applied again harmlessly. Every applied change gets the next seq, and the listening
     // stations are notified when the transaction commits. `station` names the station in the
     // change order and the history. Changes with seq order equal to commit order, so a
     // station reading changesSince(its last seq) misses none.
-    std::vector<ShareOutcome> write(const QString &tournament,
-                                    std::span<const ShareChange> changes,
-                                    const QString &station);
+    std::vector<ShareOutcome>
+    write(const QString &tournament, std::span<const ShareChange> changes, const QString &station);
     // The changes after seq, in order, at most `limit` of them (station and seq set).
     std::vector<ShareChange> changesSince(const QString &tournament, std::int64_t seq, int limit);
-    // The conflicts the history holds for the tournament.
+    // The conflicts the history holds for the tournament (changes refused because the cell
+    // held another value; not those to deleted archers).
     int conflictCount(const QString &tournament);
+    // The whole history of the tournament, oldest first: conflicts and changes to deleted
+    // archers.
+    std::vector<ShareConflict> conflicts(const QString &tournament);
 
     // Notification of new changes: after listen(), socket() becomes readable when another
     // station wrote; takeNotified() reads what arrived and says whether anything did.
