@@ -4,6 +4,7 @@
 #include "sheet/sheet.h"
 #include "text/failure.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
@@ -142,7 +143,8 @@ ShareStation::ShareStation(Sheet &sheet,
 ShareStation::~ShareStation()
 {
     if (m_thread) {
-        QMetaObject::invokeMethod(m_link, [link = m_link] { link->close(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+                m_link, [link = m_link] { link->close(); }, Qt::BlockingQueuedConnection);
         m_thread->quit();
         m_thread->wait();
         delete m_link;
@@ -179,7 +181,9 @@ QString ShareStation::stateText() const
 {
     if (m_online)
         return QStringLiteral("%1 — 接続中").arg(m_tournament);
-    return QStringLiteral("%1 — オフライン（未送信 %2 件）").arg(m_tournament).arg(m_session.unsent());
+    return QStringLiteral("%1 — オフライン（未送信 %2 件）")
+            .arg(m_tournament)
+            .arg(m_session.unsent());
 }
 
 void ShareStation::poll()
@@ -225,22 +229,30 @@ void ShareStation::dispatch()
         m_link = new ShareLink(m_address, m_tournament);
         m_link->moveToThread(m_thread);
         connect(m_link, &ShareLink::done, this, &ShareStation::finished, Qt::QueuedConnection);
-        connect(m_link, &ShareLink::notified, this, [this] {
-            m_fetchWanted = true;
-            dispatch();
-        }, Qt::QueuedConnection);
+        connect(
+                m_link,
+                &ShareLink::notified,
+                this,
+                [this] {
+                    m_fetchWanted = true;
+                    dispatch();
+                },
+                Qt::QueuedConnection);
         m_thread->start();
     }
     m_busy = true;
     m_fetchWanted = false;
     const QByteArray queue = m_queueFile.isEmpty() ? QByteArray() : queueContent();
     m_queueOnDisk = !queue.isEmpty();
-    QMetaObject::invokeMethod(m_link,
-                              [link = m_link, file = m_queueFile, queue, batch = std::move(batch),
-                               station = m_session.station(), seq = m_session.lastSeq()] {
-                                  link->run(file, queue, batch, station, seq);
-                              },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+            m_link,
+            [link = m_link,
+             file = m_queueFile,
+             queue,
+             batch = std::move(batch),
+             station = m_session.station(),
+             seq = m_session.lastSeq()] { link->run(file, queue, batch, station, seq); },
+            Qt::QueuedConnection);
 }
 
 void ShareStation::finished(bool online,

@@ -186,14 +186,16 @@ TEST_F(ShareSessions, anEntryCrossesWithoutMovingTheOtherStationOrItsTypedDigits
     EXPECT_EQ(b.end(1, 1), "9");
     EXPECT_EQ(b.sheet.typedScore(), "7");
     EXPECT_EQ(sa.unsent(), 0);
-    EXPECT_EQ(relay->conflicts, 0) << "the defaults both stations wrote on selecting are no conflict";
+    EXPECT_EQ(relay->conflicts, 0)
+            << "the defaults both stations wrote on selecting are no conflict";
 }
 
 TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
 {
     for (bool keepMine : {true, false}) {
         SCOPED_TRACE(keepMine);
-        const QByteArray mine = keepMine ? "mineK" : "mineT", theirs = keepMine ? "theirK" : "theirT";
+        const QByteArray mine = keepMine ? "mineK" : "mineT",
+                         theirs = keepMine ? "theirK" : "theirT";
         a.sheet.scoreTable.setCell(TableCol::Affiliation, 2, theirs);
         b.sheet.scoreTable.setCell(TableCol::Affiliation, 2, mine);
         relay->sync(sa);
@@ -201,7 +203,8 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
         ASSERT_EQ(sb.conflicts().size(), 1u);
         EXPECT_EQ(sb.conflicts()[0].theirs, theirs);
         EXPECT_EQ(sb.conflicts()[0].mine.newValue, mine);
-        EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), mine) << "shown until the operator decides";
+        EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), mine)
+                << "shown until the operator decides";
         sb.resolve(0, keepMine);
         sync();
         const QByteArray kept = keepMine ? mine : theirs;
@@ -224,7 +227,8 @@ TEST_F(ShareSessions, rowsInsertedDeletedAndRankedStayTheSameArchers)
     EXPECT_EQ(b.sheet.scoreTable.cell(TableCol::Bib, 2), "new") << "inserted where it was on A";
 
     // B's own order: sorted by bib descending. A's order does not change.
-    b.sheet.scoreTable.sortByColumn(TableCol::Bib, {SortStyle::Alphabetic, SortDirection::Descending});
+    b.sheet.scoreTable.sortByColumn(TableCol::Bib,
+                                    {SortStyle::Alphabetic, SortDirection::Descending});
     b.sheet.scoreTable.setCell(TableCol::Remark1, 1, "from B");
     sync();
     EXPECT_EQ(column(a.sheet.scoreTable, TableCol::Bib), "b1|new|b2|b3|b4");

@@ -346,7 +346,7 @@ void ShareSession::resolve(int i, bool keepMine)
 {
     if (i < 0 || i >= int(m_conflicts.size()))
         return;
-    ShareConflict conflict = std::move(m_conflicts[i]);
+    PendingConflict conflict = std::move(m_conflicts[i]);
     m_conflicts.erase(m_conflicts.begin() + i);
     const CellKey key{conflict.mine.archer, conflict.mine.col};
     const auto later = m_theirs.find(key);
@@ -415,7 +415,7 @@ ShareChange changeOf(const QJsonObject &o)
 QByteArray ShareSession::queueContent() const
 {
     QJsonArray changes;
-    for (const ShareConflict &conflict : m_conflicts)
+    for (const PendingConflict &conflict : m_conflicts)
         changes.append(changeObject(conflict.mine));
     for (const ShareChange &change : m_queue)
         changes.append(changeObject(change));

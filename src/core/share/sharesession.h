@@ -16,10 +16,10 @@ class Sheet;
 
 // A change of this station the database refused because another station had changed the
 // cell in between: the operator keeps one of the two values.
-struct ShareConflict
+struct PendingConflict
 {
-    ShareChange mine;   // what this station sent
-    QByteArray theirs;  // what the database holds now
+    ShareChange mine;  // what this station sent
+    QByteArray theirs; // what the database holds now
 };
 
 // One station's side of a shared tournament, without the network: it follows the sheet's
@@ -61,7 +61,7 @@ public:
 
     // Changes not yet written, conflicts waiting for the operator included.
     int unsent() const { return int(m_queue.size() + m_conflicts.size()); }
-    const std::vector<ShareConflict> &conflicts() const { return m_conflicts; }
+    const std::vector<PendingConflict> &conflicts() const { return m_conflicts; }
     // The operator's answer to conflict i: keep this station's value (sent again over the
     // database's) or take the other one (shown, and the own value dropped). Both stay in the
     // database's history either way.
@@ -113,7 +113,7 @@ private:
     std::unordered_map<ArcherId, int> m_rows; // where each archer was last found
     std::deque<ShareChange> m_queue;
     int m_inFlight = 0;
-    std::vector<ShareConflict> m_conflicts;
+    std::vector<PendingConflict> m_conflicts;
     // Cells with a change of this station queued or in conflict, and the latest value another
     // station wrote there meanwhile.
     std::unordered_map<CellKey, int, CellKeyHash> m_pending;
