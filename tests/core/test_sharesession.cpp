@@ -1,8 +1,15 @@
 #include "files/rowoperations.h"
+#include "files/sheetcommands.h"
+#include "files/sheetloader.h"
+#include "io/atomicwrite.h"
 #include "scoretable.h"
 #include "scripteddialogs.h"
+#include "share/sharequestions.h"
+#include "share/sharequestions.h"
 #include "share/sharesession.h"
 #include "test_sheet_fixture.h"
+
+#include <QTemporaryDir>
 
 #include <map>
 #include <set>
@@ -205,7 +212,17 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
         EXPECT_EQ(sb.conflicts()[0].mine.newValue, mine);
         EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), mine)
                 << "shown until the operator decides";
-        sb.resolve(0, keepMine);
+        ScriptedDialogs dialogs;
+        dialogs.answer(keepMine ? DialogButton::Yes : DialogButton::No);
+        askConflicts(sb, b.sheet, dialogs);
+        ASSERT_EQ(dialogs.asked().size(), 1);
+        EXPECT_EQ(dialogs.asked()[0].caption, "確認");
+        EXPECT_EQ(dialogs.asked()[0].text,
+                  QStringLiteral("ゼッケン b2 n2 の「所　属」 は別の端末でも変更されました。\n"
+                                 "この端末の値：「%1」\n別の端末の値：「%2」\n\n"
+                                 "この端末の値を残しますか？\n"
+                                 "（いいえ：別の端末の値にします。どちらの値も履歴に残ります）")
+                          .arg(QString(mine), QString(theirs)));
         sync();
         const QByteArray kept = keepMine ? mine : theirs;
         EXPECT_EQ(cellOf(a, "b2", TableCol::Affiliation), kept);
@@ -265,6 +282,22 @@ TEST_F(ShareSessions, anOfflineQueueComesBackOnAFreshSheetAndIsNotDoubled)
     EXPECT_EQ(b.sheet.scoreTable.cell(TableCol::subtotal(1), 0), "70m" + sj("計"));
 
     EXPECT_THROW(again.restoreQueue("not a queue"), Failure);
+}
+
+TEST_F(ShareSessions, anotherSheetLoadedEndsSharingInsteadOfSendingIt)
+{
+    newSheet(a.sheet);
+    a.settle();
+    EXPECT_EQ(sa.collect(), 0);
+    EXPECT_TRUE(sa.replaced());
+    EXPECT_EQ(sa.unsent(), 0);
+
+    QTemporaryDir folder;
+    const QString other = folder.filePath("other.csv");
+    writeFileAtomically(other, "h\r\nb1,n1\r\nb2,n2\r\nb3,n3\r\nb4,n4\r\n");
+    loadSheetTable(b.sheet.scoreTable, other);
+    EXPECT_EQ(sb.collect(), 0);
+    EXPECT_TRUE(sb.replaced());
 }
 
 } // namespace

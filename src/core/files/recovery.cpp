@@ -141,6 +141,11 @@ QString RecoveryStore::copyPath(const QString &slot) const
     return QDir(slotFolder(slot)).filePath(kCopyName);
 }
 
+QString RecoveryStore::shareQueuePath(const QString &slot) const
+{
+    return QDir(slotFolder(slot)).filePath(QStringLiteral("share.json"));
+}
+
 QString RecoveryStore::recordPath(const QString &slot) const
 {
     return QDir(slotFolder(slot)).filePath(kRecordName);
@@ -231,6 +236,8 @@ void RecoveryStore::releaseOrphans()
 void RecoveryStore::adopt(const QString &slot)
 {
     // Record first, copy last: the copy is what makes a slot count.
+    ::rename(QFile::encodeName(shareQueuePath(slot)).constData(),
+             QFile::encodeName(shareQueuePath({})).constData());
     ::rename(QFile::encodeName(recordPath(slot)).constData(),
              QFile::encodeName(recordPath({})).constData());
     if (::rename(QFile::encodeName(copyPath(slot)).constData(),

@@ -49,6 +49,10 @@ public:
 
     QString folder() const { return m_folder; }
     QString copyPath(const QString &slot = {}) const;
+    // A shared tournament's changes not yet sent, kept beside the copy ("share.json"); it
+    // moves with the copy when a slot is adopted, and stays when the copy is removed (it goes
+    // once the changes are sent).
+    QString shareQueuePath(const QString &slot = {}) const;
     QDateTime now() const { return m_clock(); }
 
     // Makes this program's slot and holds it, and takes over every slot no running program

@@ -201,8 +201,11 @@ void newSheet(Sheet &sheet)
     SortGrid &table = sheet.scoreTable;
     // Every archer row, also where the table and the count field disagree (at start-up).
     const int archers = std::max(sheet.archerCountField.value(), table.rowCount() - 1);
-    for (int row = 1; row <= archers; ++row)
+    // A new sheet holds none of the archers the old one did (a shared tournament's among them).
+    for (int row = 1; row <= archers; ++row) {
         table.clearRowTexts(row);
+        table.setRowTag(row, 0);
+    }
     sheet.buildTableHeaders({"A", "B", "C", "D"}, settings.TeamTopCount);
     sheet.sheetFileName.clear();
     sheet.listSavePath.clear();

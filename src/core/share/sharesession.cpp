@@ -149,9 +149,21 @@ void ShareSession::collectLabels()
     }
 }
 
+bool ShareSession::holdsSharedArchers() const
+{
+    const SortGrid &table = m_sheet.scoreTable;
+    for (int r = table.fixedRows(); r < table.rowCount(); ++r) {
+        if (m_base.count(table.rowTag(r)))
+            return true;
+    }
+    return false;
+}
+
 int ShareSession::collect()
 {
     SortGrid &table = m_sheet.scoreTable;
+    if (m_replaced || (!m_base.empty() && !holdsSharedArchers()))
+        return m_replaced = true, 0;
     const size_t before = m_queue.size();
     int known = 0;
     for (int r = table.fixedRows(); r < table.rowCount(); ++r) {

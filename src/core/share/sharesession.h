@@ -47,7 +47,10 @@ public:
 
     // Queues what the operator changed since the last call; how many changes were added.
     // Rows without an id (inserted here) become Insert changes, rows gone Delete changes.
+    // A table that holds none of the shared archers any more (another sheet was opened, New)
+    // queues nothing and makes replaced() true: sharing must end.
     int collect();
+    bool replaced() const { return m_replaced; }
     // The queued changes not yet sent, at most `max`; they are in flight until acknowledge.
     std::vector<ShareChange> nextBatch(int max);
     bool inFlight() const { return m_inFlight > 0; }
@@ -92,6 +95,7 @@ private:
     };
 
     int rowOf(ArcherId id);
+    bool holdsSharedArchers() const;
     QList<QByteArray> rowCells(int row) const;
     void queue(ShareChange change);
     void dropPending(const ShareChange &change);
@@ -113,6 +117,7 @@ private:
     std::unordered_map<ArcherId, int> m_rows; // where each archer was last found
     std::deque<ShareChange> m_queue;
     int m_inFlight = 0;
+    bool m_replaced = false;
     std::vector<PendingConflict> m_conflicts;
     // Cells with a change of this station queued or in conflict, and the latest value another
     // station wrote there meanwhile.
