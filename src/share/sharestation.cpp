@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QUuid>
@@ -190,8 +192,18 @@ void ShareStation::poll()
 {
     if (m_sheet.endGridDirty())
         m_sheet.endGridDrawn();
+    if (m_session.replaced()) {
+        m_poll.stop();
+        return;
+    }
     const int before = m_session.unsent();
-    if (m_session.collect() > 0) {
+    const int collected = m_session.collect();
+    if (m_session.replaced()) {
+        m_poll.stop();
+        emit sheetReplaced();
+        return;
+    }
+    if (collected > 0) {
         saveQueue();
         if (!m_online || before == 0)
             emit stateChanged();
@@ -201,7 +213,38 @@ void ShareStation::poll()
 
 QByteArray ShareStation::queueContent() const
 {
-    return m_session.unsent() ? m_session.queueContent() : QByteArray();
+    if (!m_session.unsent())
+        return {};
+    QJsonObject root;
+    root["tournament"] = m_tournament;
+    root["host"] = m_address.host;
+    root["port"] = m_address.port;
+    root["database"] = m_address.database;
+    root["user"] = m_address.user;
+    root["sslmode"] = m_address.sslmode;
+    root["count"] = m_session.unsent();
+    root["changes"] = QString::fromUtf8(m_session.queueContent());
+    return QJsonDocument(root).toJson();
+}
+
+std::optional<LeftQueue> ShareStation::readLeftQueue(const QByteArray &content)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(content);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QJsonObject root = doc.object();
+    LeftQueue left;
+    left.tournament = root["tournament"].toString();
+    left.address.host = root["host"].toString();
+    left.address.port = root["port"].toInt(5432);
+    left.address.database = root["database"].toString();
+    left.address.user = root["user"].toString();
+    left.address.sslmode = root["sslmode"].toString(left.address.sslmode);
+    left.changes = root["changes"].toString().toUtf8();
+    left.count = root["count"].toInt();
+    if (left.tournament.isEmpty() || left.changes.isEmpty())
+        return std::nullopt;
+    return left;
 }
 
 void ShareStation::saveQueue()

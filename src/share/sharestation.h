@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QThread;
 
@@ -15,6 +16,16 @@ namespace velquon {
 
 class Sheet;
 class ShareLink;
+
+// What a station that did not end left in its queue file: where it was shared (never the
+// password) and the changes it had not sent.
+struct LeftQueue
+{
+    ShareAddress address;
+    QString tournament;
+    QByteArray changes; // for ShareStation::joinTournament
+    int count = 0;
+};
 
 // A station of a shared tournament: its ShareSession on the window's thread, and a link on a
 // thread of its own that writes the queue to the database, fetches the other stations' changes
@@ -37,6 +48,9 @@ public:
     void shareSheet();
     void joinTournament(const QByteArray &leftQueue = {});
 
+    // The queue file's content; nothing for bytes that are no queue file.
+    static std::optional<LeftQueue> readLeftQueue(const QByteArray &content);
+
     // Collects the operator's changes and sends them when the link is free.
     void poll();
     // Sends and fetches until nothing is queued or in flight (tests, the end of sharing);
@@ -57,6 +71,8 @@ signals:
     // Another station's change was applied to the table (the window repaints).
     void tableChanged();
     void conflictsWaiting();
+    // Another sheet was opened or made (New): sharing stops, the tournament is untouched.
+    void sheetReplaced();
 
 private:
     void dispatch();

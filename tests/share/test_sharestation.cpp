@@ -301,12 +301,17 @@ TEST_F(OfflineStations, AStationKilledWhileOfflineSendsItsQueueAfterTheNextStart
     a->sheet.remark1Field.setText(sj("雨天"));
     ASSERT_TRUE(waitFor(
             [&] { return read(queueFile("a.json")).contains(QByteArray(sj("雨天")).toBase64()); }));
-    const QByteArray left = read(queueFile("a.json"));
+    const std::optional<LeftQueue> left = ShareStation::readLeftQueue(read(queueFile("a.json")));
     a.reset(); // what a killed station leaves: its queue file
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->tournament, name);
+    EXPECT_EQ(left->address.port, server.port());
+    EXPECT_GE(left->count, 2); // the end, its sums, the remark
+    EXPECT_FALSE(read(queueFile("a.json")).contains(server.address().password.toUtf8()));
 
     ASSERT_TRUE(server.start());
     Rig again(server.address(), name, queueFile("a.json"));
-    again.station.joinTournament(left);
+    again.station.joinTournament(left->changes);
     EXPECT_EQ(again.cellOf("b1", TableCol::end(1, 1)), "7") << "shown before it is sent";
     ASSERT_TRUE(again.station.settle(10000));
     Rig other(server.address(), name);
