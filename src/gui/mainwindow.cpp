@@ -13,6 +13,7 @@
 #include "headerclicksort.h"
 #include "keyboardcommands.h"
 #include "liveresults.h"
+#include "sharedentry.h"
 #include "printitems.h"
 #include "qtshell.h"
 #include "qtuserdialogs.h"
@@ -117,6 +118,8 @@ MainWindow::MainWindow(Sheet &sheet, const QString &sheetFolder, QWidget *parent
     new RankTies(*this, m_sheet, scoreTable, m_tableModel);
     new ScoreCardItems(*this, m_sheet, entryPanel->endGrid());
     m_liveResults = new LiveResults(*this, m_sheet);
+    m_sharedEntry = new SharedEntry(*this, m_sheet, m_relay, *m_title);
+    m_sharedEntry->onSheetShown = [this] { refreshFromSheet(); };
     applyScreenMode(m_sheet.settings.ScreenMode);
     refreshFromSheet();
     showCurrentRow();
@@ -369,6 +372,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     bool close = false;
     runCommand(m_relay, [&] { close = confirmClose(m_sheet, m_relay); });
     if (close) {
+        m_sharedEntry->finish();
         m_recoveryCopies->cleanEnd();
         event->accept();
     } else {
@@ -387,6 +391,7 @@ void MainWindow::showStatus(const QString &text)
 void MainWindow::keepRecoveryCopies(RecoveryStore &store)
 {
     m_recoveryCopies->keep(store);
+    m_sharedEntry->useRecoveryStore(store);
 }
 
 void MainWindow::noteSheetChange()
@@ -427,6 +432,9 @@ void MainWindow::createMenu()
     addItem(file, "actionScannerJump", QStringLiteral("スキャナーで選手を選ぶ"));
     addItem(file, "actionImportEntries", QStringLiteral("参加者の読み込み…"));
     addItem(file, "actionExportResults", QStringLiteral("結果の書き出し…"));
+    addItem(file, "actionShareTournament", QStringLiteral("大会を共有…"));
+    addItem(file, "actionJoinTournament", QStringLiteral("共有大会に接続…"));
+    addItem(file, "actionEndSharing", QStringLiteral("共有を終了"));
     addItem(file, "actionExit", QStringLiteral("終了"));
 
     QMenu *results = menuBar()->addMenu(QStringLiteral("集計"));

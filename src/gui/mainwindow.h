@@ -23,6 +23,7 @@ class FileListPane;
 class GraphWindow;
 class GridModel;
 class LiveResults;
+class SharedEntry;
 class PrintItems;
 class Printer;
 class QtShell;
@@ -40,7 +41,7 @@ class UserDialogs;
 // the widgets and wires the menu items to the core's commands. Failures are shown in the
 // error box and the program goes on. Each further concern is a part of its own beside it:
 // EntryPanel (the panel's widgets), ScoreEntry (the end grid's entry), KeyboardCommands,
-// CheckMarks, RecoveryCopies, PrintItems, FileListPane, ExchangeItems and LiveResults.
+// CheckMarks, RecoveryCopies, PrintItems, FileListPane, ExchangeItems, LiveResults and SharedEntry.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -125,6 +126,7 @@ private:
     PrintItems *m_printItems = nullptr;
     CheckMarks *m_checkMarks = nullptr;
     LiveResults *m_liveResults = nullptr;
+    SharedEntry *m_sharedEntry = nullptr;
 };
 
 } // namespace velquon

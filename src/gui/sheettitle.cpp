@@ -45,7 +45,15 @@ void SheetTitle::show()
     QString title = file.isEmpty() ? texts::kTitle : texts::kTitle + QStringLiteral(" - ") + file;
     if (m_unsaved)
         title += QStringLiteral(" *");
+    if (!m_shared.isEmpty())
+        title += QStringLiteral(" [共有: %1]").arg(m_shared);
     m_window->setWindowTitle(title);
+}
+
+void SheetTitle::setShared(const QString &tournament)
+{
+    m_shared = tournament;
+    show();
 }
 
 } // namespace velquon

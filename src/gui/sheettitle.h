@@ -24,11 +24,14 @@ public:
     // The file's name as the title shows it; empty for a sheet never saved or opened.
     QString fileName() const;
     void show();
+    // The shared tournament's name, shown after the file ("共有: NAME"); empty when none.
+    void setShared(const QString &tournament);
 
 private:
     Sheet &m_sheet;
     QWidget *m_window;
     bool m_unsaved = false;
+    QString m_shared;
 };
 
 } // namespace velquon

@@ -177,14 +177,19 @@ bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path
     return result == LoadResult::Loaded;
 }
 
+bool offerToSave(Sheet &sheet, UserDialogs &dialogs)
+{
+    const DialogButton answer = confirm(dialogs, saveQuestion(), true);
+    if (answer == DialogButton::Cancel)
+        return false;
+    return answer == DialogButton::No || saveSheetAs(sheet, dialogs);
+}
+
 bool newSheet(Sheet &sheet, UserDialogs &dialogs)
 {
     // New empties the table: a cancelled question or save dialog keeps the sheet, as at
     // the exit.
-    const DialogButton answer = confirm(dialogs, saveQuestion(), true);
-    if (answer == DialogButton::Cancel)
-        return false;
-    if (answer == DialogButton::Yes && !saveSheetAs(sheet, dialogs))
+    if (!offerToSave(sheet, dialogs))
         return false;
     newSheet(sheet);
     return true;

@@ -40,6 +40,10 @@ void showLoadedSheet(Sheet &sheet, int rowBefore);
 // the caption becomes "Velquon - " + the full path. True when the entry was loaded.
 bool switchToListedSheet(Sheet &sheet, UserDialogs &dialogs, const QString &path);
 
+// "現在編集中のシートを保存しますか" with はい (the save dialog), いいえ and キャンセル before the
+// table is replaced; false when the question or the save dialog is cancelled.
+bool offerToSave(Sheet &sheet, UserDialogs &dialogs);
+
 // "新規作成": asks "現在編集中のシートを保存しますか" first, with はい (the save dialog),
 // いいえ and キャンセル, then newSheet(sheet). False, with the sheet kept, when the question
 // or the save dialog is cancelled.
