@@ -107,6 +107,9 @@ private slots:
                               QStringLiteral("スキャナーで選手を選ぶ"),
                               QStringLiteral("参加者の読み込み…"),
                               QStringLiteral("結果の書き出し…"),
+                              QStringLiteral("大会を共有…"),
+                              QStringLiteral("共有大会に接続…"),
+                              QStringLiteral("共有を終了"),
                               QStringLiteral("終了")}));
         for (const char *name : {"actionNewSheet",
                                  "actionSaveSheet",
