@@ -37,7 +37,7 @@ bool hasServerTools(const QString &bin)
 }
 
 // The server programs' folder: pg_config's answer, else the newest Debian version's.
-QString serverBin()
+QString findServerBin()
 {
     const QString pgConfig = QStandardPaths::findExecutable(QStringLiteral("pg_config"));
     if (!pgConfig.isEmpty()) {
@@ -58,6 +58,12 @@ QString serverBin()
             return bin;
     }
     return {};
+}
+
+QString serverBin()
+{
+    static const QString bin = findServerBin();
+    return bin;
 }
 
 // A port on 127.0.0.1 that no one listens on now (the system's pick).
