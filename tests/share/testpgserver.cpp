@@ -93,7 +93,9 @@ QString randomHex(int bytes)
 
 } // namespace
 
-TestPgServer::TestPgServer() = default;
+TestPgServer::TestPgServer(Durability durability)
+    : m_durability(durability)
+{}
 
 TestPgServer::~TestPgServer()
 {
@@ -217,13 +219,13 @@ bool TestPgServer::create()
     }
     config.write(QStringLiteral("\nlisten_addresses = '127.0.0.1'\n"
                                 "unix_socket_directories = '%1'\n"
-                                "fsync = off\n"
-                                "full_page_writes = off\n"
                                 "shared_buffers = 32MB\n"
                                 "max_connections = 60\n"
                                 "log_min_messages = warning\n")
                          .arg(m_dir->path())
                          .toUtf8());
+    if (m_durability == Durability::Fast)
+        config.write("fsync = off\nfull_page_writes = off\n");
     config.close();
     m_password = randomHex(16);
     m_created = true;
