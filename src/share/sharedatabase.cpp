@@ -467,6 +467,8 @@ std::vector<ShareOutcome> ShareDatabase::write(const QString &tournament,
     }
     if (PQntuples(result.get()) != int(changes.size()))
         throw pg::FormatError();
+    // The changes are committed; this commit returns once they are on the disk too.
+    d->run("SELECT velquon_flush()", pg::Params());
     std::vector<ShareOutcome> outcomes;
     outcomes.reserve(changes.size());
     for (int row = 0; row < PQntuples(result.get()); ++row) {

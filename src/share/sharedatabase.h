@@ -85,10 +85,14 @@ public:
     // is applied again harmlessly. Every applied change gets the next seq, and the listening
     // stations are notified when the transaction commits. `station` names the station in the
     // change order and the history. Changes with seq order equal to commit order, so a
-    // station reading changesSince(its last seq) misses none.
+    // station reading changesSince(its last seq) misses none. Returns once the changes are on
+    // the server's disk; a ShareError after the commit (the server gone between) leaves them
+    // written or not, and sending them again is safe (see above).
     std::vector<ShareOutcome>
     write(const QString &tournament, std::span<const ShareChange> changes, const QString &station);
-    // The changes after seq, in order, at most `limit` of them (station and seq set).
+    // The changes after seq, in order, at most `limit` of them (station and seq set). A change
+    // sent again is there again: a station applying them takes an Insert of an id it holds,
+    // and a Delete of one it lacks, as done.
     std::vector<ShareChange> changesSince(const QString &tournament, std::int64_t seq, int limit);
     // The conflicts the history holds for the tournament (changes refused because the cell
     // held another value; not those to deleted archers).

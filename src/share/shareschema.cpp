@@ -13,8 +13,13 @@ namespace velquon {
 // - velquon_history: every change refused (kind 0: the cell held another value, kind 1: the
 //   archer was deleted), with the value the database kept and the one it refused.
 //
+//
 // velquon_write applies a batch of changes in the caller's transaction (one statement, so one
 // round trip) and notifies the channel velquon_<tournament id>, which goes out on commit.
+// Its commit does not wait for the disk while the tournament is locked, which would let one
+// station write per disk flush: the station's next transaction (velquon_flush) waits for it,
+// beside the other stations' (one flush of the log serves all of them), so the change is on
+// the disk before the station hears it was written.
 // Change kinds: 0 cell, 1 insert, 2 delete. Outcomes: 0 applied, 1 conflict, 2 gone.
 const char *shareSchemaScript()
 {
@@ -96,8 +101,11 @@ DECLARE
     row_cells bytea[];
     cell_at integer := 0;
 BEGIN
+    -- The tournament's lock is held until the commit: the commit does not wait for the disk
+    -- here, the caller's next transaction does (velquon_flush).
+    PERFORM set_config('synchronous_commit', 'off', true);
     SELECT t.id, t.seq INTO tid, last_seq FROM velquon_tournaments t
-        WHERE t.name = p_tournament FOR UPDATE;
+        WHERE t.name = p_tournament FOR NO KEY UPDATE;
     IF NOT FOUND THEN
         RAISE EXCEPTION 'no shared tournament' USING ERRCODE = 'VQ001';
     END IF;
@@ -178,6 +186,14 @@ BEGIN
         PERFORM pg_notify('velquon_' || tid, last_seq::text);
     END IF;
 END
+$fn$;
+
+-- A transaction of its own that writes a record to the log (an empty message, no table) and
+-- so, at its commit, waits for the log on the disk up to there: every change committed before
+-- it, without locking anything the writers lock.
+CREATE OR REPLACE FUNCTION velquon_flush()
+RETURNS void LANGUAGE sql AS $fn$
+    SELECT pg_logical_emit_message(true, 'velquon', '') IS NOT NULL;
 $fn$;
 )sql";
 }

@@ -26,7 +26,7 @@ ServerEnvironment *const environment = static_cast<ServerEnvironment *>(
 
 } // namespace
 
-void SharedServerTest::SetUp()
+void requireSharedServer()
 {
     if (const QString why = TestPgServer::missingReason(); !why.isEmpty())
         GTEST_SKIP() << why.toStdString();
@@ -34,12 +34,12 @@ void SharedServerTest::SetUp()
             << environment->problem.toStdString();
 }
 
-ShareAddress SharedServerTest::address()
+ShareAddress sharedServerAddress()
 {
     return environment->server->address();
 }
 
-QString SharedServerTest::tournament(const QString &suffix)
+QString testTournament(const QString &suffix)
 {
     const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
     return QStringLiteral("大会 %1.%2%3")

@@ -37,7 +37,7 @@ bool hasServerTools(const QString &bin)
 }
 
 // The server programs' folder: pg_config's answer, else the newest Debian version's.
-QString serverBin()
+QString findServerBin()
 {
     const QString pgConfig = QStandardPaths::findExecutable(QStringLiteral("pg_config"));
     if (!pgConfig.isEmpty()) {
@@ -58,6 +58,12 @@ QString serverBin()
             return bin;
     }
     return {};
+}
+
+QString serverBin()
+{
+    static const QString bin = findServerBin();
+    return bin;
 }
 
 // A port on 127.0.0.1 that no one listens on now (the system's pick).
@@ -87,7 +93,9 @@ QString randomHex(int bytes)
 
 } // namespace
 
-TestPgServer::TestPgServer() = default;
+TestPgServer::TestPgServer(Durability durability)
+    : m_durability(durability)
+{}
 
 TestPgServer::~TestPgServer()
 {
@@ -211,13 +219,13 @@ bool TestPgServer::create()
     }
     config.write(QStringLiteral("\nlisten_addresses = '127.0.0.1'\n"
                                 "unix_socket_directories = '%1'\n"
-                                "fsync = off\n"
-                                "full_page_writes = off\n"
                                 "shared_buffers = 32MB\n"
                                 "max_connections = 60\n"
                                 "log_min_messages = warning\n")
                          .arg(m_dir->path())
                          .toUtf8());
+    if (m_durability == Durability::Fast)
+        config.write("fsync = off\nfull_page_writes = off\n");
     config.close();
     m_password = randomHex(16);
     m_created = true;

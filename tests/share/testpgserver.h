@@ -13,7 +13,8 @@ namespace velquon::test {
 // listening on 127.0.0.1 on a free port it picks (tests run side by side) and on a socket in
 // that folder, with one user `velquon` (a password, scram-sha-256) owning one database
 // `velquon`, as a club sets it up. As root (CI) the server runs as the system user postgres,
-// since PostgreSQL refuses to run as root. Built for speed, not safety (fsync off).
+// since PostgreSQL refuses to run as root. Built for speed, not safety (fsync off), unless
+// asked to write as a real server does (Durability::Safe: the benchmarks).
 //
 //   TestPgServer server;
 //   if (!TestPgServer::missingReason().isEmpty()) GTEST_SKIP() << …;
@@ -25,7 +26,8 @@ namespace velquon::test {
 class TestPgServer
 {
 public:
-    TestPgServer();
+    enum class Durability { Fast, Safe };
+    explicit TestPgServer(Durability durability = Durability::Fast);
     ~TestPgServer();
     TestPgServer(const TestPgServer &) = delete;
     TestPgServer &operator=(const TestPgServer &) = delete;
@@ -59,6 +61,7 @@ private:
     QString m_bin;
     QString m_password;
     QString m_error;
+    Durability m_durability;
     int m_port = 0;
     bool m_created = false;
     bool m_running = false;
