@@ -328,6 +328,7 @@ void StringGrid::checkIndex(int col, int row) const
 
 void StringGrid::notifyLayout()
 {
+    ++m_layoutGeneration;
     if (onLayoutChanged)
         onLayoutChanged();
 }
@@ -359,6 +360,7 @@ std::int64_t StringGrid::rowTag(int row) const
 
 void StringGrid::setRowTag(int row, std::int64_t tag)
 {
+    ++m_layoutGeneration;
     rowStorage(row).setTag(tag);
 }
 

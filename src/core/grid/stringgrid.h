@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -90,6 +91,8 @@ public:
     void setRowTag(int row, std::int64_t tag);
     // Whether a cell of the row was written since the last call.
     bool takeRowChanged(int row);
+    // Grows with every change of the rows' order, counts or tags (not with cell writes).
+    std::uint64_t layoutGeneration() const { return m_layoutGeneration; }
 
     // Selection check, raised before the current cell moves; return false to refuse.
     std::function<bool(int col, int row)> onSelectCell;
@@ -127,6 +130,7 @@ private:
     bool m_rowSelect = false;
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 24;
+    std::uint64_t m_layoutGeneration = 0;
 };
 
 } // namespace velquon

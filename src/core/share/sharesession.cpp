@@ -165,6 +165,23 @@ int ShareSession::collect()
     if (m_replaced || (!m_base.empty() && !holdsSharedArchers()))
         return m_replaced = true, 0;
     const size_t before = m_queue.size();
+    if (table.layoutGeneration() == m_scannedLayout) {
+        // The same rows in the same order: only the rows written need a look.
+        bool allKnown = true;
+        for (int r = table.fixedRows(); r < table.rowCount() && allKnown; ++r) {
+            if (!table.takeRowChanged(r))
+                continue;
+            const ArcherId id = table.rowTag(r);
+            if (m_base.count(id))
+                diffRow(r, id);
+            else
+                allKnown = false;
+        }
+        if (allKnown) {
+            collectLabels();
+            return int(m_queue.size() - before);
+        }
+    }
     int known = 0;
     for (int r = table.fixedRows(); r < table.rowCount(); ++r) {
         const ArcherId id = table.rowTag(r);
@@ -203,6 +220,7 @@ int ShareSession::collect()
         }
     }
     collectLabels();
+    m_scannedLayout = table.layoutGeneration();
     return int(m_queue.size() - before);
 }
 

@@ -118,6 +118,7 @@ private:
     std::deque<ShareChange> m_queue;
     int m_inFlight = 0;
     bool m_replaced = false;
+    std::uint64_t m_scannedLayout = ~std::uint64_t(0); // the table's layout last scanned whole
     std::vector<PendingConflict> m_conflicts;
     // Cells with a change of this station queued or in conflict, and the latest value another
     // station wrote there meanwhile.
