@@ -13,6 +13,7 @@ packages=(
   libqrencode-dev zbar-tools zlib1g-dev gzip
   libxlsxwriter-dev libuchardet-dev libreoffice-calc-nogui
   qt6-httpserver-dev qt6-websockets-dev chromium wrk
+  libpq-dev postgresql postgresql-client
   locales
 )
 

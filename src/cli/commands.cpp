@@ -8,6 +8,7 @@
 #include "resave.h"
 #include "scorecards.h"
 #include "serve.h"
+#include "share.h"
 #include "sort.h"
 #include "teams.h"
 
@@ -28,6 +29,8 @@ const std::vector<std::unique_ptr<Command>> &commands()
         verbs.push_back(std::make_unique<Import>());
         verbs.push_back(std::make_unique<Export>());
         verbs.push_back(std::make_unique<Serve>());
+        verbs.push_back(std::make_unique<Share>());
+        verbs.push_back(std::make_unique<Fetch>());
         return verbs;
     }();
     return list;

@@ -59,9 +59,10 @@ const Verb kVerbs[] = {
         {"export", {"export", "IN", "OUT"}, 1000, false, ".json"},
 };
 
-// Verbs that write no file and run until stopped: the live results server reads its sheet
-// and serves it (its bounds are tested with the server, tests/serve).
-const char *const kServingVerbs[] = {"serve"};
+// Verbs tested with a server of their own: the live results server reads its sheet and
+// serves it until stopped (its bounds are tested with it, tests/serve); share and fetch
+// work on a database server (tests/share, the sheet file's limits included).
+const char *const kServingVerbs[] = {"serve", "share", "fetch"};
 
 QByteArray repeatedLines(int count, const QByteArray &line)
 {
