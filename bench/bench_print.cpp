@@ -1,8 +1,13 @@
 #include "../tests/core/recordingcanvas.h"
 #include "cliverb.h"
+#include "files/sheetloader.h"
+#include "grid/sheetlimits.h"
+#include "offscreenapp.h"
+#include "pdfoutput.h"
 #include "publish/gridprinter.h"
 #include "sheet/layout.h"
 #include "sheet999.h"
+#include "windowfont.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -70,5 +75,49 @@ void BM_CliPrintFloorCopy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_CliPrintFloorCopy)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The widest sheet print takes: 1000 lines of 1024 fields, every field one character, as
+// the score table's columns. `text` is every cell's text (none: the table's rules alone).
+SortGrid widestSheet(const QByteArray &text)
+{
+    SortGrid grid(MaxSheetFields, MaxSheetLines, 0, 1);
+    const QList<QByteArray> line(MaxSheetFields, text);
+    for (int row = 0; row < grid.rowCount(); ++row)
+        grid.setRowTexts(row, line);
+    setScoreTableSizes(grid);
+    return grid;
+}
+
+// Drawing that sheet into a PDF as the batch tool's print verb does (about 900 sheets of
+// paper, a million cells).
+void printWidestSheet(benchmark::State &state, const QByteArray &text)
+{
+    ensureOffscreenApplication();
+    SortGrid grid = widestSheet(text);
+    GridPrinter printer;
+    printer.targetGrid = &grid;
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = printToPdf(printer, kPdfScreenDpi, windowFont(), pdfPageLayout(), kPdfDpi).size();
+    state.counters["sheets"] = printer.pageCount();
+    state.counters["pdfBytes"] = double(bytes);
+}
+
+void BM_PrintWidestSheetPdf(benchmark::State &state)
+{
+    printWidestSheet(state, "x");
+}
+BENCHMARK(BM_PrintWidestSheetPdf)->Unit(benchmark::kMillisecond);
+
+// Floor: the same sheets with every cell empty, the PDF engine drawing the rules alone.
+void BM_PrintWidestSheetRulesFloor(benchmark::State &state)
+{
+    printWidestSheet(state, QByteArray());
+}
+BENCHMARK(BM_PrintWidestSheetRulesFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -39,6 +39,7 @@ BM_GraphSeries/cumulative|BM_SumAllEnds999Floor|
 BM_GraphSeries/bestCumulative|BM_SumAllEnds999Floor|
 BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
 BM_CliScoreCardsPdf|BM_CliPrintPdf|4
+BM_PrintWidestSheetPdf|BM_PrintWidestSheetRulesFloor|2
 BM_ScorePressServing|BM_ScorePress|2
 BM_LiveSnapshot999|BM_Utf8Cells999Floor|
 BM_LiveRender999|BM_Utf8Cells999Floor|

@@ -2,10 +2,16 @@
 
 #include "publish/printcanvas.h"
 
+#include <QByteArray>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPainter>
 #include <QSize>
+
+#include <map>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -35,6 +41,43 @@ public:
     void drawCode(const QRect &box, QByteArrayView data) override;
 
 private:
+    // A cell text laid out once: its glyphs with their positions from the left end of the
+    // baseline, one run per font the text needs, and its advance in whole pixels.
+    struct ShapedText
+    {
+        enum Kind {
+            SeenOnce,  // not laid out yet
+            ByPainter, // drawn by the painter's drawText each time (see layoutDrawsAlike)
+            LaidOut,
+        };
+        struct Run
+        {
+            QGlyphRun glyphs;
+            // Whether the first glyph, and every glyph, lies on whole pixels from the left
+            // end of the baseline (see addPending).
+            bool startsOnWholePixels = false;
+            bool allOnWholePixels = false;
+        };
+        Kind kind = SeenOnce;
+        QList<Run> runs;
+        int advance = 0;
+    };
+    // Glyphs waiting to be drawn in one font, drawn at the end of the sheet in one run: the
+    // texts of many cells, each placed exactly where it would be if drawn alone.
+    struct PendingGlyphs
+    {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        // Whether the next text in this font can follow in this run (see addPending).
+        bool open = true;
+    };
+
+    const ShapedText *shaped(QByteArrayView text);
+    ShapedText shape(const QString &text) const;
+    void addPending(const ShapedText &text, QPoint baseline);
+    void drawPending();
+
     QPagedPaintDevice &m_device;
     QSize m_screenDpi;
     QFont m_font;
@@ -43,6 +86,14 @@ private:
     // The metrics of the font the painter draws text in.
     QFontMetrics m_metrics;
     bool m_textResized = false;
+    // The font text is drawn in now, and the texts laid out in each font, by their bytes
+    // (the grid's font under 0, a resized one under its pixel height).
+    QFont m_textFont;
+    std::map<int, QHash<QByteArray, ShapedText>> m_shapesByHeight;
+    QHash<QByteArray, ShapedText> *m_shapes = nullptr;
+    qsizetype m_shapeCount = 0;
+    std::vector<PendingGlyphs> m_pending;
+    qsizetype m_pendingCount = 0;
 };
 
 } // namespace velquon

@@ -555,7 +555,8 @@ int ShareDatabase::socket() const
 
 bool ShareDatabase::takeNotified()
 {
-    if (!PQconsumeInput(d->conn))
+    // A server that stops says so before it closes the connection: either ends it here.
+    if (!PQconsumeInput(d->conn) || PQstatus(d->conn) == CONNECTION_BAD)
         throw ShareError(
                 QStringLiteral("共有サーバー %1 との接続が切れました: %2")
                         .arg(d->address.displayText(), d->serverText(PQerrorMessage(d->conn))),

@@ -96,6 +96,25 @@ TEST_F(CliShare, FetchWritesTheBytesOfTheSheetShared)
     EXPECT_TRUE(lines[2].startsWith("3,"));
 }
 
+TEST_F(CliShare, OnlyTheScoreTablesColumnsAreShared)
+{
+    const QString name = testTournament();
+    QByteArray sheet = sheetFile({"A", "B", "C", "D"}, {{"1", "a"}, {"2", "b"}});
+    sheet.replace("\r\n", ",\r\n"); // a 39th column, empty everywhere: nothing to say
+    write(path("empty39.csv"), sheet);
+    EXPECT_EQ(run({"share", url(), name + u'1', path("empty39.csv")}), 0) << qPrintable(err);
+    EXPECT_EQ(err, QString());
+    sheet.insert(sheet.size() - 2, "x"); // now one cell in it
+    write(path("wide.csv"), sheet);
+    EXPECT_EQ(run({"share", url(), name + u'2', path("wide.csv")}), 0) << qPrintable(err);
+    EXPECT_EQ(err,
+              QStringLiteral("velquon-cli: %1 の 38 列目より右は共有されません\n")
+                      .arg(path("wide.csv")));
+    const SharedSheet shared = ShareDatabase(sharedServerAddress()).download(name + u'2');
+    ASSERT_EQ(shared.rows.size(), 2u);
+    EXPECT_EQ(shared.rows[1].size(), TableCol::Count);
+}
+
 TEST_F(CliShare, ThePasswordMayComeFromTheEnvironment)
 {
     const QString name = testTournament();

@@ -548,8 +548,21 @@ TEST(TestPgServerTest, StopsAndStartsTheSameCluster)
     ShareDatabase db(server.address());
     db.ensureSchema();
     db.upload(QStringLiteral("t"), threeArchers());
+    ShareDatabase listener(server.address());
+    listener.listen(QStringLiteral("t"));
 
     ASSERT_TRUE(server.stop()) << server.error().toStdString();
+    // The listener hears the connection end: its socket turns readable, and reading says so
+    // (the server's goodbye first, then the closed socket).
+    try {
+        for (int reads = 0; reads < 3; ++reads) {
+            ASSERT_TRUE(readable(listener.socket()));
+            listener.takeNotified();
+        }
+        ADD_FAILURE() << "the listener did not notice the server stop";
+    } catch (const ShareError &error) {
+        EXPECT_TRUE(error.disconnected()) << error.message().toStdString();
+    }
     try {
         db.write(QStringLiteral("t"), std::vector{cell(11, 0, "1", "x")}, QStringLiteral("s"));
         ADD_FAILURE() << "written to a stopped server";

@@ -29,6 +29,17 @@ bool asRoot()
     return ::geteuid() == 0;
 }
 
+// runuser, also where /usr/sbin is not on the PATH.
+QString runuser()
+{
+    QString found = QStandardPaths::findExecutable(QStringLiteral("runuser"));
+    if (found.isEmpty())
+        found = QStandardPaths::findExecutable(
+                QStringLiteral("runuser"),
+                {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin"), QStringLiteral("/usr/bin")});
+    return found.isEmpty() ? QStringLiteral("runuser") : found;
+}
+
 bool hasServerTools(const QString &bin)
 {
     return !bin.isEmpty() && QFile::exists(bin + QStringLiteral("/initdb"))
@@ -134,7 +145,7 @@ bool TestPgServer::runTool(const QString &tool, const QStringList &arguments, in
     process.setProcessEnvironment(environment);
     const QString program = m_bin + u'/' + tool;
     if (asRoot())
-        process.start(QStringLiteral("runuser"),
+        process.start(runuser(),
                       QStringList{QStringLiteral("-u"),
                                   QStringLiteral("postgres"),
                                   QStringLiteral("--"),
@@ -194,6 +205,7 @@ bool TestPgServer::create()
             return false;
         }
     }
+    startWatchdog();
     const QString data = m_dir->filePath(QStringLiteral("data"));
     if (!runTool(QStringLiteral("initdb"),
                  {QStringLiteral("-D"),
@@ -264,7 +276,6 @@ bool TestPgServer::start()
             m_error += QStringLiteral("\nserver log:\n") + log();
             return false;
         }
-        startWatchdog();
         if (!createUser())
             return false;
         return true;
@@ -323,13 +334,15 @@ bool TestPgServer::createUser()
 
 void TestPgServer::startWatchdog()
 {
-    // Should this process die without its destructor, the server must not outlive it.
+    // Should this process die without its destructor, neither the server nor its folder
+    // outlives it.
     const QString stop = QStringLiteral("'%1/pg_ctl' -D '%2/data' -m immediate stop")
                                  .arg(m_bin, m_dir->path());
     const QString script
             = QStringLiteral("while kill -0 %1 2>/dev/null; do sleep 2; done; %2; rm -rf '%3'")
                       .arg(QCoreApplication::applicationPid())
-                      .arg(asRoot() ? QStringLiteral("runuser -u postgres -- ") + stop : stop,
+                      .arg(asRoot() ? u'\'' + runuser() + QStringLiteral("' -u postgres -- ") + stop
+                                    : stop,
                            m_dir->path());
     QProcess watchdog;
     watchdog.setProgram(QStringLiteral("/bin/sh"));
