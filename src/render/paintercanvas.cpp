@@ -5,6 +5,7 @@
 #include "text/failure.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
@@ -55,6 +56,9 @@ PainterCanvas::PainterCanvas(QPagedPaintDevice &device, QSize screenDpi, const Q
 {
     if (!m_painter.begin(&device))
         throw Failure(QStringLiteral("印刷を始められません"));
+    // The PDF engine writes a glyph run as text. Others may not: the print preview records
+    // one as outlines, many times the size of the text.
+    m_drawsGlyphRuns = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
     resetStyle();
 }
 
@@ -155,7 +159,7 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
 
 const PainterCanvas::ShapedText *PainterCanvas::shaped(QByteArrayView text)
 {
-    if (text.size() > kMaxKeptTextBytes)
+    if (!m_drawsGlyphRuns || text.size() > kMaxKeptTextBytes)
         return nullptr;
     const QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
     const auto kept = m_shapes->find(bytes);

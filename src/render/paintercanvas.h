@@ -93,6 +93,8 @@ private:
     int m_ascent = 0;
     int m_textHeight = 0;
     bool m_textResized = false;
+    // Whether texts are laid out to keep and drawn as glyph runs, or by the painter's drawText.
+    bool m_drawsGlyphRuns = false;
     // The font text is drawn in now, and the texts laid out in each font, by their bytes
     // (the grid's font under 0, a resized one under its pixel height).
     QFont m_textFont;
