@@ -5,6 +5,7 @@
 #include "text/failure.h"
 
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
@@ -48,11 +49,16 @@ PainterCanvas::PainterCanvas(QPagedPaintDevice &device, QSize screenDpi, const Q
     , m_font(font, &device)
     , m_gridMetrics(m_font, &device)
     , m_metrics(m_gridMetrics)
+    , m_ascent(m_metrics.ascent())
+    , m_textHeight(m_metrics.height())
     , m_textFont(m_font)
     , m_shapes(&m_shapesByHeight[0])
 {
     if (!m_painter.begin(&device))
         throw Failure(QStringLiteral("印刷を始められません"));
+    // The PDF engine writes a glyph run as text. Others may not: the print preview records
+    // one as outlines, many times the size of the text.
+    m_drawsGlyphRuns = m_painter.paintEngine()->type() == QPaintEngine::Pdf;
     resetStyle();
 }
 
@@ -95,7 +101,7 @@ void PainterCanvas::resetStyle()
     m_painter.setBrush(Qt::NoBrush);
     m_painter.setFont(m_font);
     if (m_textResized) {
-        m_metrics = m_gridMetrics;
+        setMetrics(m_gridMetrics);
         m_textFont = m_font;
         m_shapes = &m_shapesByHeight[0];
         m_textResized = false;
@@ -122,11 +128,11 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
     if (text.isEmpty())
         return;
     // The text's top-left corner is at `at`; Qt places text on its baseline.
-    const QPoint baseline(at.x(), at.y() + m_metrics.ascent());
+    const QPoint baseline(at.x(), at.y() + m_ascent);
     const ShapedText *laidOut = shaped(text);
     if (!laidOut) {
         const QString shown = fromCp932(QByteArray::fromRawData(text.data(), text.size()));
-        const QRect extent(at, QSize(m_metrics.horizontalAdvance(shown), m_metrics.height()));
+        const QRect extent(at, QSize(m_metrics.horizontalAdvance(shown), m_textHeight));
         // Most cells hold a short number well inside the cell: clip only the ones that need it.
         if (clip.contains(extent)) {
             m_painter.drawText(baseline, shown);
@@ -140,7 +146,7 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
     }
     // A text inside its cell waits to be drawn with the rest of the sheet's text; the others
     // are cut at the cell now.
-    if (clip.contains(QRect(at, QSize(laidOut->advance, m_metrics.height())))) {
+    if (clip.contains(QRect(at, QSize(laidOut->advance, m_textHeight)))) {
         addPending(*laidOut, baseline);
         return;
     }
@@ -153,7 +159,7 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
 
 const PainterCanvas::ShapedText *PainterCanvas::shaped(QByteArrayView text)
 {
-    if (text.size() > kMaxKeptTextBytes)
+    if (!m_drawsGlyphRuns || text.size() > kMaxKeptTextBytes)
         return nullptr;
     const QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
     const auto kept = m_shapes->find(bytes);
@@ -201,6 +207,9 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString &text) const
             position -= origin;
         run.setPositions(positions);
         shaped.runs.append({run,
+                            run.rawFont(),
+                            run.glyphIndexes(),
+                            positions,
                             !positions.isEmpty() && onWholePixels(positions.constFirst()),
                             std::all_of(positions.begin(), positions.end(), onWholePixels)});
     }
@@ -220,26 +229,24 @@ PainterCanvas::ShapedText PainterCanvas::shape(const QString &text) const
 void PainterCanvas::addPending(const ShapedText &text, QPoint baseline)
 {
     for (const ShapedText::Run &run : text.runs) {
-        const QList<QPointF> positions = run.glyphs.positions();
-        if (positions.isEmpty())
+        if (run.positions.isEmpty())
             continue;
-        const QRawFont font = run.glyphs.rawFont();
         // The run still open in this font is the last one in it.
         const auto last = std::find_if(m_pending.rbegin(), m_pending.rend(), [&](const auto &p) {
-            return p.font == font;
+            return p.font == run.font;
         });
         PendingGlyphs *pending = last != m_pending.rend() && last->open ? &*last : nullptr;
         if (!pending || !run.startsOnWholePixels) {
             if (pending)
                 pending->open = false;
-            m_pending.push_back({font, {}, {}, true});
+            m_pending.push_back({run.font, {}, {}, true});
             pending = &m_pending.back();
         }
         pending->open = run.allOnWholePixels;
-        pending->glyphs += run.glyphs.glyphIndexes();
-        for (const QPointF &position : positions)
+        pending->glyphs += run.glyphIndexes;
+        for (const QPointF &position : run.positions)
             pending->positions.append(position + baseline);
-        m_pendingCount += positions.size();
+        m_pendingCount += run.positions.size();
     }
     if (m_pendingCount >= kMaxPendingGlyphs)
         drawPending();
@@ -259,6 +266,13 @@ void PainterCanvas::drawPending()
     m_pendingCount = 0;
 }
 
+void PainterCanvas::setMetrics(const QFontMetrics &metrics)
+{
+    m_metrics = metrics;
+    m_ascent = metrics.ascent();
+    m_textHeight = metrics.height();
+}
+
 void PainterCanvas::drawOutline(const QRect &outline)
 {
     // A stroked QRect reaches one pixel past its width: this puts the lines on the outline's
@@ -271,7 +285,7 @@ void PainterCanvas::setTextHeight(int pixels)
     QFont font(m_font);
     font.setPixelSize(qMax(1, pixels));
     m_painter.setFont(font);
-    m_metrics = QFontMetrics(font, &m_device);
+    setMetrics(QFontMetrics(font, &m_device));
     m_textFont = font;
     m_shapes = &m_shapesByHeight[font.pixelSize()];
     m_textResized = true;

@@ -53,6 +53,10 @@ private:
         struct Run
         {
             QGlyphRun glyphs;
+            // Its parts, at hand for every cell.
+            QRawFont font;
+            QList<quint32> glyphIndexes;
+            QList<QPointF> positions;
             // Whether the first glyph, and every glyph, lies on whole pixels from the left
             // end of the baseline (see addPending).
             bool startsOnWholePixels = false;
@@ -77,15 +81,20 @@ private:
     ShapedText shape(const QString &text) const;
     void addPending(const ShapedText &text, QPoint baseline);
     void drawPending();
+    void setMetrics(const QFontMetrics &metrics);
 
     QPagedPaintDevice &m_device;
     QSize m_screenDpi;
     QFont m_font;
     QPainter m_painter;
     QFontMetrics m_gridMetrics;
-    // The metrics of the font the painter draws text in.
+    // The metrics of the font the painter draws text in, and two of them asked for every cell.
     QFontMetrics m_metrics;
+    int m_ascent = 0;
+    int m_textHeight = 0;
     bool m_textResized = false;
+    // Whether texts are laid out to keep and drawn as glyph runs, or by the painter's drawText.
+    bool m_drawsGlyphRuns = false;
     // The font text is drawn in now, and the texts laid out in each font, by their bytes
     // (the grid's font under 0, a resized one under its pixel height).
     QFont m_textFont;
