@@ -27,7 +27,8 @@ ShareConnectDialog::ShareConnectDialog(Mode mode, QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("shareConnectDialog"));
-    setWindowTitle(mode == Mode::Share ? QStringLiteral("大会を共有") : QStringLiteral("共有大会に接続"));
+    setWindowTitle(mode == Mode::Share ? QStringLiteral("大会を共有")
+                                       : QStringLiteral("共有大会に接続"));
     urlField = named(new QLineEdit(this), "shareUrl");
     urlField->setPlaceholderText(QStringLiteral("postgresql://ユーザー@ホスト:5432/データベース"));
     hostField = named(new QLineEdit(QStringLiteral("127.0.0.1"), this), "shareHost");
@@ -39,8 +40,10 @@ ShareConnectDialog::ShareConnectDialog(Mode mode, QWidget *parent)
     passwordField = named(new QLineEdit(this), "sharePassword");
     passwordField->setEchoMode(QLineEdit::Password);
     sslField = named(new QComboBox(this), "shareSslMode");
-    sslField->addItems({QStringLiteral("prefer"), QStringLiteral("require"),
-                        QStringLiteral("verify-full"), QStringLiteral("disable")});
+    sslField->addItems({QStringLiteral("prefer"),
+                        QStringLiteral("require"),
+                        QStringLiteral("verify-full"),
+                        QStringLiteral("disable")});
     tournamentField = named(new QComboBox(this), "shareTournament");
     tournamentField->setEditable(true);
     tournamentField->setMinimumContentsLength(24);

@@ -66,8 +66,8 @@ void SharedEntry::useRecoveryStore(RecoveryStore &store)
 
 bool SharedEntry::connectDialog(bool share, ShareAddress &address, QString &tournament)
 {
-    ShareConnectDialog dialog(share ? ShareConnectDialog::Mode::Share : ShareConnectDialog::Mode::Join,
-                              &m_window);
+    ShareConnectDialog dialog(
+            share ? ShareConnectDialog::Mode::Share : ShareConnectDialog::Mode::Join, &m_window);
     dialog.preset(m_lastAddress, m_lastTournament);
     dialog.listTournaments = [](const ShareAddress &at) {
         ShareDatabase db(at);

@@ -305,11 +305,9 @@ void ShareStation::finished(bool online,
     m_busy = false;
     const bool wasOnline = m_online;
     m_online = online;
+    const size_t conflictsBefore = m_session.conflicts().size();
     if (online) {
-        const size_t conflictsBefore = m_session.conflicts().size();
         m_session.acknowledge(outcomes);
-        if (m_session.conflicts().size() > conflictsBefore)
-            emit conflictsWaiting();
     } else {
         m_session.sendFailed();
         m_retry.start();
@@ -319,6 +317,9 @@ void ShareStation::finished(bool online,
             emit currentArcherChanged();
         emit tableChanged();
     }
+    // Asked once the other stations' latest values are in: the question shows them.
+    if (m_session.conflicts().size() > conflictsBefore)
+        emit conflictsWaiting();
     if (online && m_session.unsent() == 0 && m_queueOnDisk)
         m_fetchWanted = true; // the next run removes the queue file
     if (wasOnline != online || !outcomes.empty() || !online)

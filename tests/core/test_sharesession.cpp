@@ -5,7 +5,6 @@
 #include "scoretable.h"
 #include "scripteddialogs.h"
 #include "share/sharequestions.h"
-#include "share/sharequestions.h"
 #include "share/sharesession.h"
 #include "test_sheet_fixture.h"
 
@@ -224,6 +223,8 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
                                  "（いいえ：別の端末の値にします。どちらの値も履歴に残ります）")
                           .arg(QString(mine), QString(theirs)));
         sync();
+        // A fetch that began before the last one was taken in brings old changes again.
+        sb.receive(relay->since(0));
         const QByteArray kept = keepMine ? mine : theirs;
         EXPECT_EQ(cellOf(a, "b2", TableCol::Affiliation), kept);
         EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), kept);

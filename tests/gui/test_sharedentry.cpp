@@ -23,7 +23,9 @@ using namespace velquon;
 namespace {
 
 // Fills the connection dialog once it is open, then presses OK (or 一覧 first, for joining).
-void answerConnectDialog(Started &window, const ShareAddress &address, const QString &tournament,
+void answerConnectDialog(Started &window,
+                         const ShareAddress &address,
+                         const QString &tournament,
                          bool listFirst = false)
 {
     QTimer::singleShot(0, window.form.get(), [&window, address, tournament, listFirst] {
@@ -106,7 +108,8 @@ private slots:
         b.sheet->selectArcher(1);
         b.sheet->remark1Field.setText("B");
         a.sheet->remark1Field.setText("A");
-        QTRY_VERIFY(answersA.asked().size() + answersB.asked().size() == 2);
+        // B's save question at the join, and the one conflict.
+        QTRY_COMPARE(answersA.asked().size() + answersB.asked().size(), 2);
         QTRY_COMPARE(a.sheet->scoreTable.cell(TableCol::Remark1, 1),
                      b.sheet->scoreTable.cell(TableCol::Remark1, 1));
 

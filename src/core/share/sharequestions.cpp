@@ -25,12 +25,19 @@ QString cellName(const Sheet &sheet, const PendingConflict &conflict)
             break;
         }
     }
-    return archer + QStringLiteral(" の「%1」").arg(fromCp932(table.cell(mine.col, 0)));
+    // The remarks have no header: they go by the name the ranking menu gives them.
+    QString column = fromCp932(table.cell(mine.col, 0));
+    if (column.isEmpty() && mine.col >= TableCol::Remark1 && mine.col <= TableCol::Remark3)
+        column = QStringLiteral("備考-%1").arg(mine.col - TableCol::Remark1 + 1);
+    else if (column.isEmpty())
+        column = QStringLiteral("%1列目").arg(mine.col + 1);
+    return archer + QStringLiteral(" の「%1」").arg(column);
 }
 
 QString shown(const QByteArray &value)
 {
-    return value.isEmpty() ? QStringLiteral("（空欄）") : QStringLiteral("「%1」").arg(fromCp932(value));
+    return value.isEmpty() ? QStringLiteral("（空欄）")
+                           : QStringLiteral("「%1」").arg(fromCp932(value));
 }
 
 } // namespace

@@ -253,7 +253,11 @@ bool ShareSession::receive(const std::vector<ShareChange> &changes)
 {
     bool currentTouched = false;
     for (const ShareChange &change : changes) {
-        m_lastSeq = std::max(m_lastSeq, change.seq);
+        // A change seen already (a fetch that started before the last one was taken in):
+        // shown again, it would undo what this station wrote after it.
+        if (change.seq <= m_lastSeq)
+            continue;
+        m_lastSeq = change.seq;
         if (change.station == m_station)
             continue;
         switch (change.kind) {
