@@ -129,10 +129,11 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
         return;
     // The text's top-left corner is at `at`; Qt places text on its baseline.
     const QPoint baseline(at.x(), at.y() + m_ascent);
-    const ShapedText *laidOut = shaped(text);
-    if (!laidOut) {
+    const ShapedText *kept = shaped(text);
+    if (!kept || kept->kind != ShapedText::LaidOut) {
         const QString shown = fromCp932(QByteArray::fromRawData(text.data(), text.size()));
-        const QRect extent(at, QSize(m_metrics.horizontalAdvance(shown), m_textHeight));
+        const int advance = kept ? kept->advance : m_metrics.horizontalAdvance(shown);
+        const QRect extent(at, QSize(advance, m_textHeight));
         // Most cells hold a short number well inside the cell: clip only the ones that need it.
         if (clip.contains(extent)) {
             m_painter.drawText(baseline, shown);
@@ -146,44 +147,45 @@ void PainterCanvas::drawText(QPoint at, const QRect &clip, QByteArrayView text)
     }
     // A text inside its cell waits to be drawn with the rest of the sheet's text; the others
     // are cut at the cell now.
-    if (clip.contains(QRect(at, QSize(laidOut->advance, m_textHeight)))) {
-        addPending(*laidOut, baseline);
+    if (clip.contains(QRect(at, QSize(kept->advance, m_textHeight)))) {
+        addPending(*kept, baseline);
         return;
     }
     m_painter.save();
     m_painter.setClipRect(clip);
-    for (const ShapedText::Run &run : laidOut->runs)
+    for (const ShapedText::Run &run : kept->runs)
         m_painter.drawGlyphRun(baseline, run.glyphs);
     m_painter.restore();
 }
 
 const PainterCanvas::ShapedText *PainterCanvas::shaped(QByteArrayView text)
 {
-    if (!m_drawsGlyphRuns || text.size() > kMaxKeptTextBytes)
+    if (text.size() > kMaxKeptTextBytes)
         return nullptr;
     const QByteArray bytes = QByteArray::fromRawData(text.data(), text.size());
-    const auto kept = m_shapes->find(bytes);
+    auto kept = m_shapes->find(bytes);
     if (kept == m_shapes->end()) {
-        // Laying a text out to keep costs more than drawing it once: a text is laid out when
-        // it comes again (a sheet of all different texts is drawn as before).
         if (m_shapeCount == kMaxKeptTexts) {
             for (auto &[height, shapes] : m_shapesByHeight)
                 shapes.clear();
             m_shapeCount = 0;
         }
         ++m_shapeCount;
+        ShapedText measured;
+        measured.advance = m_metrics.horizontalAdvance(fromCp932(bytes));
         // The key is copied: `text` is only lent for this call.
-        m_shapes->insert(QByteArray(text.data(), text.size()), ShapedText{});
-        return nullptr;
+        return &*m_shapes->insert(QByteArray(text.data(), text.size()), measured);
     }
-    if (kept->kind == ShapedText::SeenOnce) {
+    // Laying a text out to keep costs more than drawing it once: a text is laid out when it
+    // comes again (a sheet of all different texts is drawn as before).
+    if (kept->kind == ShapedText::Measured && m_drawsGlyphRuns) {
         const QString shown = fromCp932(bytes);
         if (layoutDrawsAlike(shown))
             *kept = shape(shown);
         else
             kept->kind = ShapedText::ByPainter;
     }
-    return kept->kind == ShapedText::LaidOut ? &*kept : nullptr;
+    return &*kept;
 }
 
 PainterCanvas::ShapedText PainterCanvas::shape(const QString &text) const

@@ -41,13 +41,13 @@ public:
     void drawCode(const QRect &box, QByteArrayView data) override;
 
 private:
-    // A cell text laid out once: its glyphs with their positions from the left end of the
-    // baseline, one run per font the text needs, and its advance in whole pixels.
+    // A cell text met before: its advance in whole pixels, and once laid out its glyphs with
+    // their positions from the left end of the baseline, one run per font the text needs.
     struct ShapedText
     {
         enum Kind {
-            SeenOnce,  // not laid out yet
-            ByPainter, // drawn by the painter's drawText each time (see layoutDrawsAlike)
+            Measured,  // not laid out (yet): drawn by the painter's drawText
+            ByPainter, // always drawn by the painter's drawText (see layoutDrawsAlike)
             LaidOut,
         };
         struct Run
@@ -62,7 +62,7 @@ private:
             bool startsOnWholePixels = false;
             bool allOnWholePixels = false;
         };
-        Kind kind = SeenOnce;
+        Kind kind = Measured;
         QList<Run> runs;
         int advance = 0;
     };
