@@ -383,8 +383,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::showStatus(const QString &text)
 {
     statusBar()->showMessage(text);
-    // The results server's URL stays on the line while the server runs.
-    statusBar()->setHidden(text.isEmpty() && !(m_liveResults && m_liveResults->isRunning()));
+    // The results server's URL and the shared tournament stay on the line while they run.
+    statusBar()->setHidden(text.isEmpty() && !(m_liveResults && m_liveResults->isRunning())
+                           && !(m_sharedEntry && m_sharedEntry->sharing()));
     applyScreenMode(m_screenMode);
 }
 

@@ -80,6 +80,9 @@ ShareConnectDialog::ShareConnectDialog(Mode mode, QWidget *parent)
 
 void ShareConnectDialog::preset(const ShareAddress &address, const QString &tournament)
 {
+    // Nothing used yet: the fields keep the set-up the README describes.
+    if (address.database.isEmpty())
+        return;
     urlField->clear();
     hostField->setText(address.host);
     portField->setValue(address.port);

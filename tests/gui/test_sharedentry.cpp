@@ -85,6 +85,7 @@ private slots:
         answerConnectDialog(a, server.address(), name);
         a.form->action("actionShareTournament")->trigger();
         QCOMPARE(statusOf(a), QStringLiteral("共有: %1 — 接続中").arg(name));
+        QVERIFY(a.form->statusBar()->isVisible());
         QVERIFY(a.form->windowTitle().endsWith(QStringLiteral("[共有: %1]").arg(name)));
         QVERIFY(a.form->action("actionEndSharing")->isEnabled());
         QVERIFY(!a.form->action("actionShareTournament")->isEnabled());
@@ -93,6 +94,7 @@ private slots:
         answerConnectDialog(b, server.address(), name, true);
         b.form->action("actionJoinTournament")->trigger();
         QCOMPARE(b.sheet->scoreTable.cell(TableCol::Name, 1), cp932(QStringLiteral("山田")));
+        QCOMPARE(b.sheet->scoreTable.rowCount(), a.sheet->scoreTable.rowCount());
         QCOMPARE(b.child<QLineEdit>("nameField")->text(), QStringLiteral("山田"));
         b.sheet->selectArcher(2);
 
