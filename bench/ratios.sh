@@ -41,6 +41,7 @@ BM_ResultsPage999/4|BM_ResultsPageRawWriteFloor|
 BM_CliScoreCardsPdf|BM_CliPrintPdf|4
 BM_PrintWidestSheetPdf|BM_PrintWidestSheetRulesFloor|2
 BM_ScorePressServing|BM_ScorePress|2
+BM_ScorePressShared|BM_ScorePress|2
 BM_LiveSnapshot999|BM_Utf8Cells999Floor|
 BM_LiveRender999|BM_Utf8Cells999Floor|
 BM_CliScoreCardsPdf4PerPage|BM_CliPrintPdf|4
