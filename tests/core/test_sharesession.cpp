@@ -233,6 +233,18 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
     EXPECT_EQ(relay->conflicts, 2);
 }
 
+TEST_F(ShareSessions, anEditNotYetCollectedIsNotOverwrittenByAnArrivingChange)
+{
+    a.sheet.scoreTable.setCell(TableCol::Remark2, 3, "A's");
+    relay->sync(sa);
+    b.sheet.scoreTable.setCell(TableCol::Remark2, 3, "B's");
+    sb.receive(relay->since(sb.lastSeq()));
+    EXPECT_EQ(cellOf(b, "b3", TableCol::Remark2), "B's");
+    relay->sync(sb);
+    ASSERT_EQ(sb.conflicts().size(), 1u);
+    EXPECT_EQ(sb.conflicts()[0].theirs, "A's");
+}
+
 TEST_F(ShareSessions, rowsInsertedDeletedAndRankedStayTheSameArchers)
 {
     ScriptedDialogs dialogs;

@@ -251,6 +251,8 @@ void ShareSession::acknowledge(const std::vector<ShareOutcome> &outcomes)
 
 bool ShareSession::receive(const std::vector<ShareChange> &changes)
 {
+    // An edit made since the last collect is queued first: shown over, it would be lost.
+    collect();
     bool currentTouched = false;
     for (const ShareChange &change : changes) {
         // A change seen already (a fetch that started before the last one was taken in):

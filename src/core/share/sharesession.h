@@ -58,8 +58,9 @@ public:
     void acknowledge(const std::vector<ShareOutcome> &outcomes);
     // The batch in flight could not be written (offline): it stays queued, first.
     void sendFailed() { m_inFlight = 0; }
-    // Other stations' changes in the database's order (this station's own are skipped).
-    // True when the current archer's row was changed: the window shows it again.
+    // Other stations' changes in the database's order (this station's own are skipped),
+    // after collecting what the operator changed meanwhile. True when the current archer's
+    // row was changed: the window shows it again.
     bool receive(const std::vector<ShareChange> &changes);
 
     // Changes not yet written, conflicts waiting for the operator included.
