@@ -1,6 +1,7 @@
 #include "files/recovery.h"
 #include "files/sheetcommands.h"
 #include "files/sheetloader.h"
+#include "io/atomicwrite.h"
 #include "test_files_fixture.h"
 
 #include <QDir>
@@ -290,6 +291,8 @@ TEST_F(Recovery, EachRunningProgramKeepsItsOwnCopy)
     EXPECT_EQ(second->claim(), QString());
     EXPECT_TRUE(second->orphanedSlots().isEmpty()) << "the first program runs";
     second->write("second\r\n", path("b.csv"));
+    // A shared tournament's unsent changes, kept beside the copy.
+    writeFileAtomically(second->shareQueuePath(), "queue");
     EXPECT_NE(second->copyPath(), store.copyPath());
     EXPECT_EQ(read(store.copyPath()), "first\r\n");
     const QString secondSlot = QFileInfo(second->copyPath()).absolutePath();
@@ -301,6 +304,18 @@ TEST_F(Recovery, EachRunningProgramKeepsItsOwnCopy)
     EXPECT_EQ(read(third.copyPath(secondSlot)), "second\r\n");
     EXPECT_EQ(third.record(secondSlot).sheetFileName, path("b.csv"));
     third.releaseOrphans();
+    {
+        // The copy taken back brings the queue with it: sent after the next connect.
+        RecoveryStore fourth(folder());
+        fourth.claim();
+        ASSERT_EQ(fourth.orphanedSlots(), QStringList{secondSlot});
+        fourth.adopt(secondSlot);
+        EXPECT_EQ(read(fourth.shareQueuePath()), "queue");
+        EXPECT_EQ(read(fourth.copyPath()), "second\r\n");
+        fourth.remove();
+        EXPECT_EQ(read(fourth.shareQueuePath()), "queue") << "kept until it is sent";
+        QFile::remove(fourth.shareQueuePath());
+    }
 
     // A program ending without a copy leaves no slot behind.
     store.remove();
