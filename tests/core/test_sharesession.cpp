@@ -1,3 +1,4 @@
+#include "drivensheet.h"
 #include "files/rowoperations.h"
 #include "files/sheetcommands.h"
 #include "files/sheetloader.h"
@@ -92,28 +93,7 @@ public:
 };
 
 // A station's sheet, driven as the window drives it.
-struct Station
-{
-    Sheet sheet{ProgramSettings{}};
-
-    Station() { settle(); }
-    void settle()
-    {
-        for (int i = 0; i < 10 && sheet.endGridDirty(); ++i)
-            sheet.endGridDrawn();
-    }
-    void select(int row)
-    {
-        sheet.scoreTable.setRow(row);
-        settle();
-    }
-    void press(int value)
-    {
-        sheet.enterScore(value);
-        settle();
-    }
-    QByteArray end(int col, int row) const { return sheet.endGrid.cell(col, row); }
-};
+using Station = DrivenSheet;
 
 class ShareSessions : public ::testing::Test
 {
@@ -159,16 +139,6 @@ protected:
         }
     }
 
-    // Archer bib's cell on a station.
-    static QByteArray cellOf(Station &s, const char *bib, int col)
-    {
-        SortGrid &t = s.sheet.scoreTable;
-        for (int r = 1; r < t.rowCount(); ++r)
-            if (t.cell(TableCol::Bib, r) == bib)
-                return t.cell(col, r);
-        return "<none>";
-    }
-
     Station a, b;
     ShareSession sa{a.sheet, "A"};
     ShareSession sb{b.sheet, "B"};
@@ -178,15 +148,15 @@ protected:
 TEST_F(ShareSessions, anEntryCrossesWithoutMovingTheOtherStationOrItsTypedDigits)
 {
     EXPECT_EQ(b.sheet.scoreTable.rowCount(), 5);
-    EXPECT_EQ(cellOf(b, "b3", TableCol::Name), "n3");
+    EXPECT_EQ(b.cellOf("b3", TableCol::Name), "n3");
 
     b.select(3);
     ASSERT_TRUE(b.sheet.typeDigit(7));
     a.select(3);
     a.press(9);
     sync();
-    EXPECT_EQ(cellOf(b, "b3", TableCol::end(1, 1)), "9");
-    EXPECT_EQ(cellOf(b, "b3", TableCol::Total), cellOf(a, "b3", TableCol::Total));
+    EXPECT_EQ(b.cellOf("b3", TableCol::end(1, 1)), "9");
+    EXPECT_EQ(b.cellOf("b3", TableCol::Total), a.cellOf("b3", TableCol::Total));
     EXPECT_EQ(b.sheet.scoreTable.row(), 3);
     b.sheet.showArcherAgain();
     EXPECT_EQ(b.end(1, 1), "9");
@@ -209,7 +179,7 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
         ASSERT_EQ(sb.conflicts().size(), 1u);
         EXPECT_EQ(sb.conflicts()[0].theirs, theirs);
         EXPECT_EQ(sb.conflicts()[0].mine.newValue, mine);
-        EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), mine)
+        EXPECT_EQ(b.cellOf("b2", TableCol::Affiliation), mine)
                 << "shown until the operator decides";
         ScriptedDialogs dialogs;
         dialogs.answer(keepMine ? DialogButton::Yes : DialogButton::No);
@@ -226,8 +196,8 @@ TEST_F(ShareSessions, theSameCellOnTwoStationsAsksAndKeepsTheChosenValue)
         // A fetch that began before the last one was taken in brings old changes again.
         sb.receive(relay->since(0));
         const QByteArray kept = keepMine ? mine : theirs;
-        EXPECT_EQ(cellOf(a, "b2", TableCol::Affiliation), kept);
-        EXPECT_EQ(cellOf(b, "b2", TableCol::Affiliation), kept);
+        EXPECT_EQ(a.cellOf("b2", TableCol::Affiliation), kept);
+        EXPECT_EQ(b.cellOf("b2", TableCol::Affiliation), kept);
         EXPECT_EQ(sb.unsent(), 0);
     }
     EXPECT_EQ(relay->conflicts, 2);
@@ -239,7 +209,7 @@ TEST_F(ShareSessions, anEditNotYetCollectedIsNotOverwrittenByAnArrivingChange)
     relay->sync(sa);
     b.sheet.scoreTable.setCell(TableCol::Remark2, 3, "B's");
     sb.receive(relay->since(sb.lastSeq()));
-    EXPECT_EQ(cellOf(b, "b3", TableCol::Remark2), "B's");
+    EXPECT_EQ(b.cellOf("b3", TableCol::Remark2), "B's");
     relay->sync(sb);
     ASSERT_EQ(sb.conflicts().size(), 1u);
     EXPECT_EQ(sb.conflicts()[0].theirs, "A's");
@@ -262,7 +232,7 @@ TEST_F(ShareSessions, rowsInsertedDeletedAndRankedStayTheSameArchers)
     b.sheet.scoreTable.setCell(TableCol::Remark1, 1, "from B");
     sync();
     EXPECT_EQ(column(a.sheet.scoreTable, TableCol::Bib), "b1|new|b2|b3|b4");
-    EXPECT_EQ(cellOf(a, "new", TableCol::Remark1), "from B");
+    EXPECT_EQ(a.cellOf("new", TableCol::Remark1), "from B");
 
     a.select(4); // b3
     deleteArcher(a.sheet);
@@ -290,7 +260,7 @@ TEST_F(ShareSessions, anOfflineQueueComesBackOnAFreshSheetAndIsNotDoubled)
     EXPECT_EQ(again.unsent(), 0);
     EXPECT_EQ(relay->conflicts, 0);
     relay->sync(sb);
-    EXPECT_EQ(cellOf(b, "b1", TableCol::Remark2), "typed offline");
+    EXPECT_EQ(b.cellOf("b1", TableCol::Remark2), "typed offline");
     EXPECT_EQ(b.sheet.settings.DistanceLabel[0], "70m");
     EXPECT_EQ(b.sheet.scoreTable.cell(TableCol::subtotal(1), 0), "70m" + sj("計"));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "drivensheet.h"
 #include "sheet/sheet.h"
 #include "text/cp932.h"
 #include "text/failure.h"
@@ -15,33 +16,12 @@ inline QByteArray sj(const char *utf8)
 
 // A sheet driven the way the window drives it: after every input the end grid is drawn
 // for as long as the input (or a move to the next archer) left it dirty.
-class SheetFixture : public ::testing::Test
+class SheetFixture : public ::testing::Test, protected DrivenSheet
 {
 protected:
-    SheetFixture() { settle(); }
-
-    void settle()
-    {
-        for (int i = 0; i < 10 && sheet.endGridDirty(); ++i)
-            sheet.endGridDrawn();
-        ASSERT_FALSE(sheet.endGridDirty());
-    }
-    void select(int row)
-    {
-        sheet.scoreTable.setRow(row);
-        settle();
-    }
-    void press(int value)
-    {
-        sheet.enterScore(value);
-        settle();
-    }
     QByteArray cell(int col, int row) const { return sheet.scoreTable.cell(col, row); }
-    QByteArray end(int col, int row) const { return sheet.endGrid.cell(col, row); }
     void setCursor(int col, int row) { sheet.endGrid.setCurrentCell(col, row); }
     int archerRow() const { return sheet.scoreTable.row(); }
-
-    Sheet sheet{ProgramSettings{}};
 };
 
 } // namespace velquon::test

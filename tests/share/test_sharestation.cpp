@@ -1,3 +1,4 @@
+#include "../core/drivensheet.h"
 #include "files/rowoperations.h"
 #include "results/rankings.h"
 #include "sharedserver.h"
@@ -51,7 +52,7 @@ bool waitFor(const std::function<bool()> &condition, int timeoutMs = 20000)
 }
 
 // A station: a sheet as the window keeps it, and its link to the tournament.
-struct Rig
+struct Rig : DrivenSheet
 {
     Rig(const ShareAddress &address, const QString &tournament, const QString &queueFile = {})
         : station(sheet, address, tournament, queueFile)
@@ -59,31 +60,6 @@ struct Rig
         application();
         settle();
     }
-    void settle()
-    {
-        for (int i = 0; i < 10 && sheet.endGridDirty(); ++i)
-            sheet.endGridDrawn();
-    }
-    void select(int row)
-    {
-        sheet.scoreTable.setRow(row);
-        settle();
-    }
-    void press(int value)
-    {
-        sheet.enterScore(value);
-        settle();
-    }
-    QByteArray cellOf(const QByteArray &bib, int col) const
-    {
-        const SortGrid &t = sheet.scoreTable;
-        for (int r = 1; r < t.rowCount(); ++r)
-            if (t.cell(TableCol::Bib, r) == bib)
-                return t.cell(col, r);
-        return "<none>";
-    }
-
-    Sheet sheet{ProgramSettings{}};
     ShareStation station;
 };
 
