@@ -17,9 +17,12 @@ void refuse(QTcpSocket *socket, QByteArrayView statusLine)
 
 } // namespace
 
-GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits, QObject *parent)
+GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits,
+                                   ConnectionCount open,
+                                   QObject *parent)
     : QTcpServer(parent)
     , m_limits(limits)
+    , m_open(std::move(open))
 {}
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
@@ -29,12 +32,26 @@ void GuardedTcpServer::incomingConnection(qintptr descriptor)
         delete socket;
         return;
     }
-    if (openConnections() >= m_limits.maxConnections) {
+    // Counted before it is checked, so two threads taking the last free place at once
+    // cannot both pass the limit.
+    if (m_open->fetch_add(1) >= m_limits.maxConnections) {
+        m_open->fetch_sub(1);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         refuse(socket, "503 Service Unavailable");
         return;
     }
-    connect(socket, &QObject::destroyed, this, [this, socket] { m_http.remove(socket); });
+    // A reply leaves in more than one segment; with Nagle's rule its last one would wait for
+    // the client's delayed acknowledgement (40 ms on Linux) on every keep-alive request.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // The socket lives as long as its connection, whether it stays HTTP or carries a push
+    // client, so its end is where the connection stops counting. A child of the socket tells
+    // it: the HTTP server drops the socket's own signal connections when a push client takes
+    // it over.
+    auto *lifetime = new QObject(socket);
+    connect(lifetime, &QObject::destroyed, this, [this, socket] {
+        m_http.remove(socket);
+        m_open->fetch_sub(1);
+    });
     watch(socket);
     addPendingConnection(socket);
 }

@@ -3,7 +3,9 @@
 #include <QHash>
 #include <QTcpServer>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 
 class QTcpSocket;
 
@@ -17,24 +19,28 @@ struct ConnectionLimits
     std::chrono::milliseconds idleTimeout{15000}; // an HTTP connection without traffic is closed
 };
 
-// A listening socket that counts its connections. Past maxConnections a new one gets
-// "503" and is closed at once; a request whose head grows past maxHeadBytes gets "431" and
-// its connection is closed; an HTTP connection idle for idleTimeout is closed. A connection
-// taken over by a push client is no longer timed: a screen may wait long for a change.
+// The connections open on all of the server's threads, HTTP connections and push clients
+// together: each counts from the moment it is accepted until its socket is gone.
+using ConnectionCount = std::shared_ptr<std::atomic<int>>;
+
+// One serving thread's listening socket, which counts its connections with the other
+// threads'. Past maxConnections a new one gets "503" and is closed at once; a request whose
+// head grows past maxHeadBytes gets "431" and its connection is closed; an HTTP connection
+// idle for idleTimeout is closed. A connection taken over by a push client is no longer
+// timed: a screen may wait long for a change.
+//
+// Every serving thread listens on the same socket (its own duplicate of the descriptor), so
+// whichever thread is free takes the next connection.
 class GuardedTcpServer : public QTcpServer
 {
     Q_OBJECT
 public:
-    explicit GuardedTcpServer(const ConnectionLimits &limits, QObject *parent = nullptr);
+    GuardedTcpServer(const ConnectionLimits &limits, ConnectionCount open, QObject *parent = nullptr);
 
-    // HTTP connections and push clients together.
-    int openConnections() const { return int(m_http.size()) + m_pushClients; }
     // A complete request was read from the socket: its head count starts again.
     void requestCompleted(QTcpSocket *socket);
-    // The socket now carries a push client: it is no longer timed, and counts among the
-    // push clients from then on (the push side keeps that count).
+    // The socket now carries a push client: it is no longer timed.
     void becamePushClient(QTcpSocket *socket);
-    void setPushClients(int count) { m_pushClients = count; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -44,8 +50,8 @@ private:
     void bytesArrived(QTcpSocket *socket);
 
     ConnectionLimits m_limits;
-    QHash<QTcpSocket *, qint64> m_http; // open HTTP connections, with their head bytes
-    int m_pushClients = 0;
+    ConnectionCount m_open;
+    QHash<QTcpSocket *, qint64> m_http; // this thread's HTTP connections, with their head bytes
 };
 
 } // namespace velquon

@@ -50,37 +50,83 @@ QByteArray gzip(const QByteArray &data)
 
 } // namespace
 
+PageStore::PageStore(std::shared_ptr<const RenderedResults> results)
+{
+    publish(std::move(results));
+}
+
+std::shared_ptr<const ServedPages> PageStore::current() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_pages;
+}
+
+void PageStore::publish(std::shared_ptr<const RenderedResults> results)
+{
+    auto pages = std::make_shared<ServedPages>();
+    pages->json.plain = results->json;
+    pages->individual.plain = results->individual;
+    pages->teams.plain = results->teams;
+    pages->screen.plain = results->screen;
+    pages->results = std::move(results);
+    std::lock_guard lock(m_mutex);
+    m_pages = std::move(pages);
+}
+
+void PageStore::compress(const std::shared_ptr<const RenderedResults> &results)
+{
+    auto pages = std::make_shared<ServedPages>();
+    pages->results = results;
+    pages->json = {results->json, gzip(results->json)};
+    pages->individual = {results->individual, gzip(results->individual)};
+    pages->teams = {results->teams, gzip(results->teams)};
+    pages->screen = {results->screen, gzip(results->screen)};
+    std::lock_guard lock(m_mutex);
+    if (m_pages->results == results)
+        m_pages = std::move(pages);
+}
+
 void LiveService::reply(const QHttpServerRequest &request,
                         QTcpSocket *socket,
-                        const Body &body,
+                        const PageBody &body,
                         const char *type,
-                        int status,
+                        Found found,
                         const char *cache)
 {
     const bool zipped
             = !body.gzipped.isEmpty() && request.value("accept-encoding").contains("gzip");
     const QByteArray &bytes = zipped ? body.gzipped : body.plain;
-    QHttpServerResponder responder = makeResponder(request, socket);
-    responder.writeStatusLine(Status(status));
-    responder.writeHeader("Content-Type", type);
-    responder.writeHeader("Cache-Control", cache);
-    responder.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
-    responder.writeHeader("X-Content-Type-Options", "nosniff");
-    responder.writeHeader("Referrer-Policy", "no-referrer");
+    // The head goes out in one write and the body as the page's own buffer: the socket
+    // shares a large QByteArray instead of copying it, which is most of the work of a reply.
+    QByteArray head;
+    head.reserve(512);
+    head += found == Found::Yes ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n";
+    head += "Content-Type: ";
+    head += type;
+    head += "\r\nCache-Control: ";
+    head += cache;
+    head += "\r\nContent-Security-Policy: ";
+    head += kContentSecurityPolicy;
+    head += "\r\nX-Content-Type-Options: nosniff\r\nReferrer-Policy: no-referrer\r\n";
     if (!body.gzipped.isEmpty())
-        responder.writeHeader("Vary", "Accept-Encoding");
+        head += "Vary: Accept-Encoding\r\n";
     if (zipped)
-        responder.writeHeader("Content-Encoding", "gzip");
-    responder.writeHeader("Content-Length", QByteArray::number(bytes.size()));
-    responder.writeBody(bytes);
+        head += "Content-Encoding: gzip\r\n";
+    head += "Content-Length: ";
+    head += QByteArray::number(bytes.size());
+    head += "\r\n\r\n";
+    socket->write(head);
+    socket->write(bytes);
 }
 
-LiveService::LiveService(GuardedTcpServer *listener, std::atomic<int> *screens)
-    : m_listener(listener)
+LiveService::LiveService(GuardedTcpServer *connections,
+                         std::shared_ptr<const PageStore> pages,
+                         std::atomic<int> *screens)
+    : m_connections(connections)
+    , m_pages(std::move(pages))
     , m_screens(screens)
 {
-    publish(renderResults(ResultsSnapshot()));
-    bind(listener);
+    bind(connections);
     connect(this,
             &QAbstractHttpServer::newWebSocketConnection,
             this,
@@ -91,32 +137,15 @@ LiveService::~LiveService()
 {
     for (QWebSocket *client : std::as_const(m_pushClients))
         client->disconnect(this);
+    m_screens->fetch_sub(int(m_pushClients.size()));
     qDeleteAll(m_pushClients);
-    m_screens->store(0);
 }
 
-void LiveService::publish(std::shared_ptr<const RenderedResults> results)
+void LiveService::pushChange(quint64 change)
 {
-    m_results = std::move(results);
-    m_json = {m_results->json, {}};
-    m_individual = {m_results->individual, {}};
-    m_teams = {m_results->teams, {}};
-    m_screen = {m_results->screen, {}};
-    m_archerCards.clear();
-    const QString change = QString::number(m_results->snapshot->change);
+    const QString text = QString::number(change);
     for (QWebSocket *client : std::as_const(m_pushClients))
-        client->sendTextMessage(change);
-    // The screens hear of the change first; the bodies are gzipped once the pushes are on
-    // their way, and go uncompressed until then.
-    QMetaObject::invokeMethod(
-            this,
-            [this, compressing = m_results] {
-                if (m_results != compressing)
-                    return;
-                for (Body *body : {&m_json, &m_individual, &m_teams, &m_screen})
-                    body->gzipped = gzip(body->plain);
-            },
-            Qt::QueuedConnection);
+        client->sendTextMessage(text);
 }
 
 void LiveService::acceptPushClients()
@@ -129,46 +158,43 @@ void LiveService::acceptPushClients()
         client->setMaxAllowedIncomingMessageSize(1024);
         m_pushClients.append(client);
         connect(client, &QWebSocket::disconnected, this, [this, client] {
-            m_pushClients.removeOne(client);
+            if (m_pushClients.removeOne(client))
+                m_screens->fetch_sub(1);
             client->deleteLater();
-            screensChanged();
         });
-        client->sendTextMessage(QString::number(m_results->snapshot->change));
-        screensChanged();
+        client->sendTextMessage(
+                QString::number(m_pages->current()->results->snapshot->change));
+        m_screens->fetch_add(1);
     }
 }
 
-void LiveService::screensChanged()
+PageBody LiveService::archerCard(const std::shared_ptr<const RenderedResults> &results,
+                                const QString &bib)
 {
-    m_listener->setPushClients(int(m_pushClients.size()));
-    m_screens->store(int(m_pushClients.size()));
-}
-
-const LiveService::Body &LiveService::archerCard(const QString &bib)
-{
+    if (m_cardsOf != results) {
+        m_cardsOf = results;
+        m_archerCards.clear();
+    }
     auto cached = m_archerCards.constFind(bib);
     if (cached != m_archerCards.constEnd())
         return *cached;
+    PageBody page{archerPage(*results->snapshot, bib), {}};
     // Unknown bibs are not kept: a client could fill the memory with them.
-    static thread_local Body unknown;
-    Body page{archerPage(*m_results->snapshot, bib), {}};
-    if (m_results->snapshot->archerIndex(bib) < 0) {
-        unknown = std::move(page);
-        return unknown;
-    }
-    return *m_archerCards.insert(bib, page);
+    if (results->snapshot->archerIndex(bib) >= 0)
+        m_archerCards.insert(bib, page);
+    return page;
 }
 
 bool LiveService::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
-    m_listener->requestCompleted(socket);
+    m_connections->requestCompleted(socket);
     // A WebSocket upgrade accepted here, with nothing written, becomes a push client; one
     // to another path is declined and its connection closed.
     if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0) {
         const bool accepted = request.method() == QHttpServerRequest::Method::Get
                               && request.url().path() == u"/live";
         if (accepted)
-            m_listener->becamePushClient(socket);
+            m_connections->becamePushClient(socket);
         return accepted;
     }
     if (request.method() != QHttpServerRequest::Method::Get) {
@@ -177,31 +203,32 @@ bool LiveService::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     // The path only chooses among the pages held in memory; it never names a file.
+    const std::shared_ptr<const ServedPages> pages = m_pages->current();
     const QString path = request.url().path(QUrl::FullyEncoded);
     static const QString archerPrefix = QStringLiteral("/archer/");
     if (path == u"/")
-        reply(request, socket, m_individual, kHtml);
+        reply(request, socket, pages->individual, kHtml);
     else if (path == u"/teams")
-        reply(request, socket, m_teams, kHtml);
+        reply(request, socket, pages->teams, kHtml);
     else if (path == u"/screen")
-        reply(request, socket, m_screen, kHtml);
+        reply(request, socket, pages->screen, kHtml);
     else if (path == u"/api/v1/results")
-        reply(request, socket, m_json, kJson);
+        reply(request, socket, pages->json, kJson);
     else if (path == u"/api/v1/change")
-        reply(request, socket, {changeJson(m_results->snapshot->change), {}}, kJson);
+        reply(request, socket, {changeJson(pages->results->snapshot->change), {}}, kJson);
     else if (path.startsWith(archerPrefix) && path.size() > archerPrefix.size()) {
         const QString bib = QUrl::fromPercentEncoding(path.mid(archerPrefix.size()).toLatin1());
-        reply(request, socket, archerCard(bib), kHtml);
+        reply(request, socket, archerCard(pages->results, bib), kHtml);
     } else if (path == u"/live.js") {
-        static const Body script{asset(QStringLiteral("live.js")), {}};
-        reply(request, socket, script, "text/javascript; charset=utf-8", 200, "no-cache");
+        static const PageBody script{asset(QStringLiteral("live.js")), {}};
+        reply(request, socket, script, "text/javascript; charset=utf-8", Found::Yes, "no-cache");
     } else if (path == u"/live.css") {
-        static const Body style{asset(QStringLiteral("live.css")), {}};
-        reply(request, socket, style, "text/css; charset=utf-8", 200, "no-cache");
+        static const PageBody style{asset(QStringLiteral("live.css")), {}};
+        reply(request, socket, style, "text/css; charset=utf-8", Found::Yes, "no-cache");
     } else {
-        static const Body missing{
+        static const PageBody missing{
                 "<!DOCTYPE html>\n<title>404</title>\n<p>ページがありません。</p>\n", {}};
-        reply(request, socket, missing, kHtml, 404);
+        reply(request, socket, missing, kHtml, Found::No);
     }
     return true;
 }

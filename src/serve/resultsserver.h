@@ -4,21 +4,26 @@
 #include "live/resultssnapshot.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class QThread;
 
 namespace velquon {
 
 class LiveService;
+class PageStore;
 
 // The live results server: pages and JSON for every screen in the hall, each change
-// pushed to them. It runs on a thread of its own, so its clients never hold up the sheet;
-// it only reads the snapshots it is given and never touches the sheet or its file.
+// pushed to them. It runs on threads of its own, so its clients never hold up the sheet:
+// one renders each change once, and the serving threads, all listening on one socket, share
+// the connections between them. It only reads the snapshots it is given and never touches the sheet or
+// its file.
 class ResultsServer : public QObject
 {
     Q_OBJECT
@@ -34,7 +39,7 @@ public:
     // Closes every connection; the last results are kept for the next start.
     void stop();
 
-    bool isRunning() const { return m_service != nullptr; }
+    bool isRunning() const { return !m_services.isEmpty(); }
     QHostAddress address() const { return m_address; }
     quint16 port() const { return m_port; }
     // "http://ADDRESS:PORT/", what a phone types.
@@ -47,9 +52,19 @@ public:
     void publish(ResultsSnapshot snapshot);
 
 private:
-    QThread *m_thread;
-    std::unique_ptr<QObject> m_anchor; // lives on the server's thread: calls run there
-    LiveService *m_service = nullptr;
+    // A thread and an object living on it: calls made through the anchor run there.
+    struct Thread
+    {
+        QThread *thread = nullptr;
+        std::unique_ptr<QObject> anchor;
+    };
+    static Thread startThread(const QString &name, QObject *parent);
+    static void endThread(Thread &thread);
+
+    Thread m_rendering; // renders and compresses each change once
+    std::vector<Thread> m_serving;
+    QList<LiveService *> m_services; // one on each serving thread
+    std::shared_ptr<PageStore> m_pages; // the latest change's pages, for every thread
     QHostAddress m_address;
     quint16 m_port = 0;
     std::atomic<int> m_screens{0};

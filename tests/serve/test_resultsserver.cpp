@@ -216,32 +216,55 @@ private slots:
         cleanup();
         limits.idleTimeout = std::chrono::milliseconds(300);
         init();
-        QWebSocket first;
-        QWebSocket second;
-        QSignalSpy firstHeard(&first, &QWebSocket::textMessageReceived);
-        QSignalSpy secondHeard(&second, &QWebSocket::textMessageReceived);
-        first.open(QUrl(server->url().replace("http:", "ws:") + "live"));
-        second.open(QUrl(server->url().replace("http:", "ws:") + "live"));
+        // Enough screens that the serving threads each take some.
+        std::vector<std::unique_ptr<QWebSocket>> screens;
+        std::vector<std::unique_ptr<QSignalSpy>> heard;
+        for (int i = 0; i < 8; ++i) {
+            screens.push_back(std::make_unique<QWebSocket>());
+            heard.push_back(std::make_unique<QSignalSpy>(screens.back().get(),
+                                                         &QWebSocket::textMessageReceived));
+            screens.back()->open(QUrl(server->url().replace("http:", "ws:") + "live"));
+        }
         // A screen that connects catches up with the change it has missed.
-        QTRY_COMPARE(firstHeard.size(), 1);
-        QTRY_COMPARE(secondHeard.size(), 1);
-        QCOMPARE(firstHeard.at(0).at(0).toString(), "3");
-        QTRY_COMPARE(server->screenCount(), 2);
+        for (auto &spy : heard) {
+            QTRY_COMPARE(spy->size(), 1);
+            QCOMPARE(spy->at(0).at(0).toString(), "3");
+        }
+        QTRY_COMPARE(server->screenCount(), 8);
 
+        // Whichever thread a screen's next request lands on has the change it was told of.
         server->publish(snapshot(4, QStringLiteral("鈴木")));
-        QTRY_COMPARE(firstHeard.size(), 2);
-        QTRY_COMPARE(secondHeard.size(), 2);
-        QCOMPARE(secondHeard.at(1).at(0).toString(), "4");
-        QVERIFY(httpGet(port, "/").body.contains("鈴木"));
+        for (auto &spy : heard) {
+            QTRY_COMPARE(spy->size(), 2);
+            QCOMPARE(spy->at(1).at(0).toString(), "4");
+            QVERIFY(httpGet(port, "/").body.contains("鈴木"));
+        }
 
         // Push connections are exempt from the idle time-out of plain requests.
         QTcpSocket plain;
         plain.connectToHost(QHostAddress::LocalHost, port);
         QVERIFY(plain.waitForConnected(5000));
         QTRY_COMPARE_WITH_TIMEOUT(plain.state(), QAbstractSocket::UnconnectedState, 10000);
-        QCOMPARE(first.state(), QAbstractSocket::ConnectedState);
-        second.close();
-        QTRY_COMPARE(server->screenCount(), 1);
+        for (auto &screen : screens)
+            QCOMPARE(screen->state(), QAbstractSocket::ConnectedState);
+        screens.back()->close();
+        QTRY_COMPARE(server->screenCount(), 7);
+    }
+
+    void aScreenHoldsItsPlaceAmongTheConnections()
+    {
+        cleanup();
+        limits.maxConnections = 2;
+        init();
+        QWebSocket screen;
+        QSignalSpy heard(&screen, &QWebSocket::textMessageReceived);
+        screen.open(QUrl(server->url().replace("http:", "ws:") + "live"));
+        QTRY_COMPARE(heard.size(), 1);
+        QTcpSocket second;
+        second.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(second.waitForConnected(5000));
+        QCOMPARE(httpExchange(second, "GET / HTTP/1.1\r\nHost: x\r\n\r\n").status, 200);
+        QCOMPARE(httpGet(port, "/").status, 503);
     }
 
     void aClosedScreenFreesItsConnection()
