@@ -1,5 +1,6 @@
 #include "startedwindow.h"
 
+#include "../serve/headlesschromium.h"
 #include "../serve/httpexchange.h"
 
 #include "sheet/layout.h"
@@ -8,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -119,6 +121,31 @@ private slots:
         QCOMPARE(httpGet(serving.port, "/api/v1/results").status, 0);
         QVERIFY(status->isHidden());
         QCOMPARE(serving.child<QLabel>("liveUrlLabel")->text(), QStringLiteral("停止中"));
+    }
+
+    // The whole way, as in the hall: a score pressed in the window shows on a phone that
+    // follows the archer's card, without a reload.
+    void aPhoneOnAnArchersCardSeesTheScorePressed()
+    {
+        if (test::HeadlessChromium::executable().isEmpty())
+            QSKIP("chromium is not installed (/usr/bin/chromium)");
+        Serving serving;
+        QTRY_VERIFY(archersServed(serving.port).contains("101"));
+        test::HeadlessChromium phone;
+        const QString problem = phone.open(
+                QUrl(QStringLiteral("http://127.0.0.1:%1/archer/101").arg(serving.port)),
+                QSize(390, 844));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(
+                phone.evaluate("document.getElementById('live-status').className").toString(),
+                QStringLiteral("on"),
+                10000);
+        const QString total = QStringLiteral("document.querySelector('dd.total').textContent");
+        QElapsedTimer pressed;
+        pressed.start();
+        serving.child<QToolButton>("scoreButton50")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(phone.evaluate(total).toString(), QStringLiteral("50"), 5000);
+        qInfo("the score reached the phone in %lld ms", pressed.elapsed());
     }
 
     void qrCodeScansAsTheUrl()

@@ -13,9 +13,13 @@
 #include <QSize>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace velquon::test {
 
@@ -35,9 +39,14 @@ public:
     {
         m_devtools.abort();
         if (m_browser.state() != QProcess::NotRunning) {
-            m_browser.kill();
+            // The browser's helper processes share its process group and go with it.
+            ::kill(-pid_t(m_browser.processId()), SIGKILL);
             m_browser.waitForFinished(5000);
         }
+        // A helper may still be ending as the browser is reaped: its profile folder goes once
+        // nothing writes into it.
+        for (int attempt = 0; attempt < 100 && !m_profile.remove(); ++attempt)
+            QThread::msleep(20);
     }
 
     // Opens the page in a window of the given size; an empty text when it is open, else
@@ -61,6 +70,7 @@ public:
                  QStringLiteral("--window-size=%1,%2").arg(window.width()).arg(window.height()),
                  page.toString()});
         m_browser.setReadChannel(QProcess::StandardError);
+        m_browser.setChildProcessModifier([] { ::setpgid(0, 0); });
         m_browser.start();
         if (!m_browser.waitForStarted(10000))
             return QStringLiteral("chromium did not start");
