@@ -23,7 +23,13 @@ GuardedTcpServer::GuardedTcpServer(const ConnectionLimits &limits,
     : QTcpServer(parent)
     , m_limits(limits)
     , m_open(std::move(open))
-{}
+{
+    // A failed accept (the process or the system out of descriptors or memory) makes the
+    // server pause accepting, for good unless told otherwise: it tries again a moment later.
+    connect(this, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(std::chrono::milliseconds(500), this, &QTcpServer::resumeAccepting);
+    });
+}
 
 void GuardedTcpServer::incomingConnection(qintptr descriptor)
 {

@@ -2,6 +2,7 @@
 #include "live/resultssnapshot.h"
 #include "resultsserver.h"
 
+#include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -10,6 +11,10 @@
 #include <QTcpSocket>
 #include <QTest>
 #include <QWebSocket>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velquon;
 using velquon::test::httpExchange;
@@ -287,6 +292,48 @@ private slots:
         QTRY_COMPARE(closed.size(), 1);
         bool served = false; // each probe counts until the server sees it closed
         QTRY_VERIFY(served || (served = httpGet(port, "/").status == 200));
+    }
+
+    // A machine out of descriptors for a moment (other programs, a flood of phones) makes an
+    // accept fail; the server takes connections again once there are descriptors.
+    void acceptsAgainAfterRunningOutOfDescriptors()
+    {
+        // Every thread of the server has its event loop (and its descriptors) before the
+        // descriptors run out: a change served has passed the rendering thread.
+        server->publish(snapshot(5));
+        QTRY_VERIFY(httpGet(port, "/api/v1/change").body.contains("5"));
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        // Every descriptor below a low limit taken, then one freed: the client's socket takes
+        // it and the server's accept finds none.
+        rlimit low = saved;
+        low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 512);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        std::vector<int> taken;
+        for (int fd; (fd = ::fcntl(0, F_DUPFD_CLOEXEC, 0)) >= 0;)
+            taken.push_back(fd);
+        QVERIFY(!taken.empty());
+        ::close(taken.back());
+        taken.pop_back();
+        {
+            QTcpSocket starved;
+            starved.connectToHost(QHostAddress::LocalHost, port);
+            QVERIFY(starved.waitForConnected(5000));
+            starved.write("GET / HTTP/1.1\r\nHost: x\r\n\r\n");
+            starved.waitForReadyRead(500); // the server tries, and fails, to accept
+        }
+        for (int fd : taken)
+            ::close(fd);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &saved), 0);
+        // A probe the server does not accept waits for its reply: the deadline bounds them all.
+        bool served = false;
+        const QDeadlineTimer deadline(10000);
+        while (!served && !deadline.hasExpired()) {
+            served = httpGet(port, "/").status == 200;
+            if (!served)
+                QTest::qWait(100);
+        }
+        QVERIFY(served);
     }
 
     void aPortInUseIsExplainedAndStoppingFreesIt()
