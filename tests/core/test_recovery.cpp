@@ -1,6 +1,8 @@
 #include "files/recovery.h"
 #include "files/sheetcommands.h"
 #include "files/sheetloader.h"
+#include "files/sheetsidecar.h"
+#include "text/cp932.h"
 #include "io/atomicwrite.h"
 #include "test_files_fixture.h"
 
@@ -13,6 +15,14 @@ using namespace velquon;
 using namespace velquon::test;
 
 namespace {
+
+// A shoot-off between two archers in Japanese, as the shoot-off dialog records it.
+ShootOffs shootOff()
+{
+    // The names as the table holds them, in code page 932.
+    return {ShootOff{{ShootOffArcher{"2", cp932(QStringLiteral("佐藤"))},
+                      ShootOffArcher{"1", cp932(QStringLiteral("鈴木"))}}}};
+}
 
 const QDateTime kStart
         = QDateTime::fromString(QStringLiteral("2026-05-03T09:00:00.000Z"), Qt::ISODateWithMs);
@@ -185,6 +195,31 @@ TEST_F(Recovery, UntouchedSheetOrTheSavedFileNeedsNoCopy)
     keeper.cleanEnd();
     EXPECT_FALSE(store.hasCopy());
     EXPECT_EQ(keeper.msUntilDue(), -1);
+}
+
+// A shoot-off lives in the sheet's sidecar, not in its file: one decided since the last save
+// keeps a copy, which brings it back, and a save of it makes the copy unnecessary again.
+TEST_F(Recovery, ShootOffsSinceTheLastSaveKeepACopy)
+{
+    typeName("Ito");
+    dialogs.file(path("evening"));
+    ASSERT_TRUE(saveSheetAs(sheet, dialogs));
+    keeper.sheetChanged();
+    runUntil(1200);
+    ASSERT_FALSE(store.hasCopy());
+
+    sheet.shootOffs = shootOff();
+    keeper.sheetChanged();
+    runUntil(2400);
+    ASSERT_TRUE(store.hasCopy()) << "the table equals its file, its shoot-offs do not";
+    EXPECT_EQ(store.record().shootOffs, shootOff());
+
+    dialogs.file(path("evening"));
+    dialogs.answer(DialogButton::Yes); // replace evening.csv
+    ASSERT_TRUE(saveSheet(sheet, dialogs));
+    keeper.sheetChanged();
+    runUntil(3600);
+    EXPECT_FALSE(store.hasCopy()) << "saved with its sidecar";
 }
 
 // The window takes the bytes on its own thread and has them written on another: what is
@@ -402,11 +437,11 @@ protected:
         advanceTo(0);
     }
     // The copy a program that did not end left behind.
-    void writeCopy(const QString &sheetFileName)
+    void writeCopy(const QString &sheetFileName, const ShootOffs &shootOffs = {})
     {
         RecoveryStore killed(folder(), [this] { return now; });
         killed.claim();
-        killed.write(copy, sheetFileName);
+        killed.write(copy, sheetFileName, shootOffs);
     }
     // The start-up offer, the copies left behind taken over as a starting program does.
     bool offer()
@@ -476,6 +511,18 @@ TEST_F(RecoveryAtStart, YesBringsBackTheSheetUnderItsOwnName)
     expectRestored(path("evening"));
     EXPECT_EQ(sheet.caption, QStringLiteral("Velquon - evening"));
     EXPECT_EQ(sheet.nameField.text(), QByteArray("name1"));
+}
+
+TEST_F(RecoveryAtStart, TheShootOffsComeBackWithTheTable)
+{
+    // The file holds the same table: only the shoot-off is not saved, and is offered.
+    sheetFileAt(path("evening.csv"), copy, -60);
+    writeCopy(path("evening.csv"), shootOff());
+    dialogs.answer(DialogButton::Yes);
+    EXPECT_TRUE(offer());
+    settle();
+    expectRestored(path("evening.csv"));
+    EXPECT_EQ(sheet.shootOffs, shootOff());
 }
 
 TEST_F(RecoveryAtStart, YesForASheetNeverSaved)

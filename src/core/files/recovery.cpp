@@ -2,6 +2,7 @@
 
 #include "files/sheetcommands.h"
 #include "files/sheetloader.h"
+#include "files/sheetsidecar.h"
 #include "io/atomicwrite.h"
 #include "io/filelock.h"
 #include "platform/locations.h"
@@ -27,7 +28,7 @@ namespace {
 
 constexpr char kSeparator = ',';
 // A record is a few hundred bytes; anything much larger is not one of ours.
-constexpr qint64 kMaxRecordSize = 64 * 1024;
+constexpr qint64 kMaxRecordSize = MaxSidecarBytes + 64 * 1024; // a name, a time, shoot-offs
 
 const QString kCopyName = QStringLiteral("sheet.csv");
 const QString kRecordName = QStringLiteral("sheet.json");
@@ -75,12 +76,12 @@ std::optional<QByteArray> regularFileOfSize(const QString &path, qsizetype size)
     return file.read(size + 1);
 }
 
-// A table that equals its sheet's file needs no copy.
+// A table that equals its sheet's file, with the shoot-offs its sidecar holds, needs no copy.
 bool equalsSheetFile(const RecoveryJob &job)
 {
-    const std::optional<QByteArray> file
-            = regularFileOfSize(sheetFilePath(job.sheetFileName), job.content.size());
-    return file && *file == job.content;
+    const QString path = sheetFilePath(job.sheetFileName);
+    const std::optional<QByteArray> file = regularFileOfSize(path, job.content.size());
+    return file && *file == job.content && savedShootOffs(path) == job.shootOffs;
 }
 
 void removeFile(const QString &path)
@@ -285,11 +286,22 @@ RecoveryRecord RecoveryStore::record(const QString &slot) const
                 json.value(QStringLiteral("writtenAt")).toString(), Qt::ISODateWithMs);
         if (writtenAt.isValid())
             record.writtenAt = writtenAt;
+        // Kept in the sidecar's own form; a record whose shoot-offs cannot be read brings
+        // back the table without them.
+        const QJsonValue shootOffs = json.value(QStringLiteral("shootOffs"));
+        if (shootOffs.isObject()) {
+            const std::optional<SheetSidecar> sidecar
+                    = parseSidecar(QJsonDocument(shootOffs.toObject()).toJson());
+            if (sidecar)
+                record.shootOffs = sidecar->shootOffs;
+        }
     }
     return record;
 }
 
-void RecoveryStore::write(const QByteArray &content, const QString &sheetFileName)
+void RecoveryStore::write(const QByteArray &content,
+                          const QString &sheetFileName,
+                          const ShootOffs &shootOffs)
 {
     // A folder that could not be made at the start may be there by now.
     if (m_slot.isEmpty() && !makeSlot())
@@ -297,6 +309,9 @@ void RecoveryStore::write(const QByteArray &content, const QString &sheetFileNam
     QJsonObject json;
     json.insert(QStringLiteral("sheetFileName"), sheetFileName);
     json.insert(QStringLiteral("writtenAt"), m_clock().toUTC().toString(Qt::ISODateWithMs));
+    if (!shootOffs.empty())
+        json.insert(QStringLiteral("shootOffs"),
+                    QJsonDocument::fromJson(sidecarContent(SheetSidecar{shootOffs})).object());
     writeFileAtomically(copyPath(), content, kOwnFile);
     writeFileAtomically(recordPath({}), QJsonDocument(json).toJson(), kOwnFile);
 }
@@ -393,10 +408,12 @@ std::optional<RecoveryJob> RecoveryKeeper::takeDue()
     RecoveryJob job;
     job.content = m_sheet.scoreTable.fileContent(kSeparator);
     job.sheetFileName = m_sheet.sheetFileName;
-    if (m_hasUntouched && job.content == m_untouched)
+    job.shootOffs = m_sheet.shootOffs;
+    if (m_hasUntouched && job.content == m_untouched && job.shootOffs.empty())
         job.kind = RecoveryJob::Kind::Remove;
     // A command that changed nothing (a ranking of a sorted table) writes nothing.
-    job.sameAsWritten = job.content == m_written && job.sheetFileName == m_writtenName;
+    job.sameAsWritten = job.content == m_written && job.sheetFileName == m_writtenName
+                        && job.shootOffs == m_writtenShootOffs;
     return job;
 }
 
@@ -416,9 +433,11 @@ std::optional<QString> RecoveryKeeper::finish(const RecoveryJob &job,
     if (outcome.done == RecoveryOutcome::Done::Removed) {
         m_written.clear();
         m_writtenName.clear();
+        m_writtenShootOffs.clear();
     } else if (outcome.done == RecoveryOutcome::Done::Written) {
         m_written = job.content;
         m_writtenName = job.sheetFileName;
+        m_writtenShootOffs = job.shootOffs;
     }
     if (!m_failing)
         return std::nullopt;
@@ -434,7 +453,7 @@ RecoveryOutcome runRecoveryJob(RecoveryStore &store, const RecoveryJob &job)
             store.remove();
             outcome.done = RecoveryOutcome::Done::Removed;
         } else if (!job.sameAsWritten || !store.hasCopy()) {
-            store.write(job.content, job.sheetFileName);
+            store.write(job.content, job.sheetFileName, job.shootOffs);
             outcome.done = RecoveryOutcome::Done::Written;
         }
     } catch (const Failure &error) {
@@ -454,6 +473,7 @@ void RecoveryKeeper::cleanEnd()
 {
     m_pending = false;
     m_written.clear();
+    m_writtenShootOffs.clear();
     m_store.remove();
 }
 
@@ -471,7 +491,8 @@ bool offerCopy(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store, const Q
         try {
             const QByteArray copy = store.readCopy(slot);
             const std::optional<QByteArray> saved = regularFileOfSize(filePath, copy.size());
-            newer = newer && !(saved && *saved == copy);
+            newer = newer
+                    && !(saved && *saved == copy && savedShootOffs(filePath) == record.shootOffs);
         } catch (const Failure &) {
             // Offered all the same: the load reports why it cannot be read.
         }
@@ -489,6 +510,7 @@ bool offerCopy(Sheet &sheet, UserDialogs &dialogs, RecoveryStore &store, const Q
         throw;
     }
     store.adopt(slot);
+    sheet.shootOffs = record.shootOffs;
     // The record's name is only what the copy says: the sheet is saved under it only
     // through the save dialog, never silently by a click in the file list.
     sheet.sheetFileName = record.sheetFileName;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/shootoff.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -27,6 +29,7 @@ struct RecoveryRecord
 {
     QString sheetFileName; // the sheet's own file name; empty for a sheet never saved or opened
     QDateTime writtenAt;   // when the copy was written
+    ShootOffs shootOffs;   // the sheet's shoot-offs, which its file keeps in its sidecar
 };
 
 // The recovery copies in their folder. Each running program keeps its copy in a slot of its
@@ -73,11 +76,13 @@ public:
     QByteArray readCopy(const QString &slot = {}) const; // Failure when it cannot be read
     // The record of the copy; without a readable record the copy's own time and no name.
     RecoveryRecord record(const QString &slot = {}) const;
-    // The copy and then its record, each replacing the old one atomically (Failure when it
-    // cannot be written: the previous copy then stays as it was). Makes this program's slot
+    // The copy and then its record (with the sheet's shoot-offs), each replacing the old one
+    // atomically (Failure when it cannot be written: the previous copy then stays as it was). Makes this program's slot
     // first where claim() could not. Touches nothing but files and the store, so a worker
     // thread may call it while the window thread leaves the store alone.
-    void write(const QByteArray &content, const QString &sheetFileName);
+    void write(const QByteArray &content,
+               const QString &sheetFileName,
+               const ShootOffs &shootOffs = {});
     // Removes the copy and its record; Failure when a file stays behind.
     void remove();
     // Moves the slot's copy and its record into old/, named after the time, and removes the
@@ -108,13 +113,14 @@ struct RecoveryJob
 {
     enum class Kind {
         Remove,       // the table is an untouched sheet: the copy goes
-        WriteChanged, // the copy, unless the sheet's own file holds these bytes (the copy then
-                      // goes)
+        WriteChanged, // the copy, unless the sheet's own file holds these bytes and its sidecar
+                      // these shoot-offs (the copy then goes)
     };
     Kind kind = Kind::WriteChanged;
     QByteArray content;
     QString sheetFileName;
-    bool sameAsWritten = false; // the bytes and name the keeper last wrote: kept if still there
+    ShootOffs shootOffs;
+    bool sameAsWritten = false; // what the keeper last wrote: kept if still there
 };
 
 struct RecoveryOutcome
@@ -164,6 +170,7 @@ private:
     QDateTime m_lastWriteAt; // when the last job was taken
     QByteArray m_written;    // what the copy holds, as this keeper last wrote it
     QString m_writtenName;
+    ShootOffs m_writtenShootOffs;
     QByteArray m_untouched;
     bool m_hasUntouched = false;
     bool m_failing = false;

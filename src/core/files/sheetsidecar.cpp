@@ -123,6 +123,12 @@ void readSheetSidecar(Sheet &sheet, const QString &sheetFile, UserDialogs &dialo
     sheet.shootOffs = (*read)->shootOffs;
 }
 
+ShootOffs savedShootOffs(const QString &sheetFile)
+{
+    const std::optional<std::optional<SheetSidecar>> read = readSidecarFile(sidecarPath(sheetFile));
+    return read && *read ? (*read)->shootOffs : ShootOffs();
+}
+
 void writeSheetSidecar(const Sheet &sheet, const QString &sheetFile)
 {
     const QString path = sidecarPath(sheetFile);

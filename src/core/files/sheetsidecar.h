@@ -39,6 +39,9 @@ QString brokenSidecarMessage(const QString &path);
 // Reads the sheet's sidecar into the sheet's shoot-offs: none when there is no sidecar; a
 // broken one is reported through the dialogs and ignored, never a reason to refuse the sheet.
 void readSheetSidecar(Sheet &sheet, const QString &sheetFile, UserDialogs &dialogs);
+// The shoot-offs the sidecar of the sheet file holds: none where there is no sidecar or a
+// broken one (which a save leaves as it is when the sheet has none).
+ShootOffs savedShootOffs(const QString &sheetFile);
 // Writes the sheet's shoot-offs beside the sheet file just saved, through the atomic writer.
 // A sheet without shoot-offs writes none where there is no sidecar, and leaves a broken one
 // as it is for the operator to look at; a readable one is emptied.
