@@ -50,10 +50,29 @@ QByteArray gzip(const QByteArray &data)
 
 } // namespace
 
-PageStore::PageStore(std::shared_ptr<const RenderedResults> results)
+namespace {
+
+// The pages of a change as they are sent, gzipped or (until they are) not.
+std::shared_ptr<const ServedPages> servedPages(std::shared_ptr<const RenderedResults> results,
+                                               bool gzipped)
 {
-    publish(std::move(results));
+    const auto body = [gzipped](const QByteArray &plain) {
+        return PageBody{plain, gzipped ? gzip(plain) : QByteArray()};
+    };
+    auto pages = std::make_shared<ServedPages>();
+    pages->json = body(results->json);
+    pages->individual = body(results->individual);
+    pages->teams = body(results->teams);
+    pages->screen = body(results->screen);
+    pages->results = std::move(results);
+    return pages;
 }
+
+} // namespace
+
+PageStore::PageStore(std::shared_ptr<const RenderedResults> results)
+    : m_pages(servedPages(std::move(results), false))
+{}
 
 std::shared_ptr<const ServedPages> PageStore::current() const
 {
@@ -63,24 +82,14 @@ std::shared_ptr<const ServedPages> PageStore::current() const
 
 void PageStore::publish(std::shared_ptr<const RenderedResults> results)
 {
-    auto pages = std::make_shared<ServedPages>();
-    pages->json.plain = results->json;
-    pages->individual.plain = results->individual;
-    pages->teams.plain = results->teams;
-    pages->screen.plain = results->screen;
-    pages->results = std::move(results);
+    std::shared_ptr<const ServedPages> pages = servedPages(std::move(results), false);
     std::lock_guard lock(m_mutex);
     m_pages = std::move(pages);
 }
 
 void PageStore::compress(const std::shared_ptr<const RenderedResults> &results)
 {
-    auto pages = std::make_shared<ServedPages>();
-    pages->results = results;
-    pages->json = {results->json, gzip(results->json)};
-    pages->individual = {results->individual, gzip(results->individual)};
-    pages->teams = {results->teams, gzip(results->teams)};
-    pages->screen = {results->screen, gzip(results->screen)};
+    std::shared_ptr<const ServedPages> pages = servedPages(results, true);
     std::lock_guard lock(m_mutex);
     if (m_pages->results == results)
         m_pages = std::move(pages);
